@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 20
 
 DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsqlite3-dev sqlite3 nlohmann-json3-dev libyaml-cpp-dev zlib1g-dev libssl-dev \
-	libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+	libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcurl4-openssl-dev
 
 .PHONY: deps build test bench fuzz clean
 

@@ -1,0 +1,2 @@
+// Process entry. Filled in with the serve mode.
+int main() { return 0; }
