@@ -1,0 +1,48 @@
+// The per-user library cache: one file per library key holding the built ES module exactly
+// as built (UTF-8, no header). Files are only ever added; a cached module serves its key
+// for ever.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/libs/spec.h"
+#include "core/result.h"
+
+namespace tovrel::libs {
+
+// The key escaped as one URL path segment: ASCII letters, digits and - _ . ~ $ & + : = @
+// stay, every other byte becomes "%XX" (upper-case hex), so "/" never makes a directory.
+std::string EscapePathSegment(std::string_view text);
+
+// The cache file name of a library: EscapePathSegment(spec.Key()) + ".mjs", for example
+// "@scope%2Fpkg@1.2.3%2Fsub.mjs".
+std::string CacheFileName(const Spec& spec);
+
+// The library manager: owns the cache directory. One per process, owned by the notebook
+// service. Thread-safe: Cached and Store may be called from any thread at once.
+class Manager {
+ public:
+  explicit Manager(std::filesystem::path cacheDir);
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // The cached module of the library, or nothing when it is not cached; any read failure
+  // counts as not cached. Takes no lock: Store moves whole files into place.
+  std::optional<std::string> Cached(const Spec& spec) const;
+
+  // Stores a module: creates the cache directory with parents (0755), writes the bytes to
+  // the cache file name + ".tmp" (0644) and renames it onto the cache file name, so a
+  // reader sees no file or a whole one. Serialised by storeMu_ (two stores of one key
+  // would otherwise share the temporary file).
+  Result<void> Store(const Spec& spec, std::string_view module);
+
+ private:
+  std::filesystem::path dir_;
+  std::mutex storeMu_;  // guards the temporary files of Store
+};
+
+}  // namespace tovrel::libs

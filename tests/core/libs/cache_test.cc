@@ -1,0 +1,120 @@
+#include "core/libs/cache.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace tovrel::libs {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t currentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+class CacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tovrel-cache-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_;
+};
+
+TEST(CacheFileName, EscapesTheKeyAsOnePathSegment) {
+  struct Case {
+    Spec spec;
+    const char* file;
+  } cases[] = {
+      {{"@scope/pkg", "1.2.3", "/sub"}, "@scope%2Fpkg@1.2.3%2Fsub.mjs"},
+      {{"lodash-es", "^4.17.0", ""}, "lodash-es@%5E4.17.0.mjs"},
+      {{"a_b.c~d", "$&+:=", ""}, "a_b.c~d@$&+:=.mjs"},
+      {{"x", "1 2", "/%?#"}, "x@1%202%2F%25%3F%23.mjs"},
+      {{"\xc3\xa4", "1", ""}, "%C3%A4@1.mjs"},
+      {{"..", "..", "/.."}, "..@..%2F...mjs"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CacheFileName(c.spec), c.file);
+}
+
+TEST_F(CacheTest, StoreCreatesDirectoriesAndCachedReadsTheModuleBack) {
+  Manager manager(root_ / "deep" / "libs");
+  Spec spec{"@scope/pkg", "1.2.3", "/sub"};
+  EXPECT_FALSE(manager.Cached(spec).has_value());
+
+  std::string module = "export default 42;\n";
+  module += std::string("\0\xff", 2);  // stored as built, byte for byte
+  ASSERT_TRUE(manager.Store(spec, module).ok());
+
+  EXPECT_EQ(manager.Cached(spec), module);
+  EXPECT_FALSE(manager.Cached(Spec{"@scope/pkg", "1.2.3", ""}).has_value());
+  fs::path file = root_ / "deep" / "libs" / "@scope%2Fpkg@1.2.3%2Fsub.mjs";
+  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+
+  struct stat info {};
+  ASSERT_EQ(::stat((root_ / "deep").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755 & ~currentUmask());
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644 & ~currentUmask());
+}
+
+TEST_F(CacheTest, StoreReplacesAnEarlierModuleAndEmptyModulesAreCached) {
+  Manager manager(root_);
+  Spec spec{"pkg", "1.0.0", ""};
+  ASSERT_TRUE(manager.Store(spec, "old").ok());
+  ASSERT_TRUE(manager.Store(spec, "").ok());
+  EXPECT_EQ(manager.Cached(spec), std::string());
+}
+
+TEST_F(CacheTest, ReadFailuresCountAsNotCached) {
+  Manager manager(root_);
+  Spec spec{"pkg", "1.0.0", ""};
+  fs::create_directory(root_ / CacheFileName(spec));  // a directory where the file would be
+  EXPECT_FALSE(manager.Cached(spec).has_value());
+  Manager missing(root_ / "nowhere");
+  EXPECT_FALSE(missing.Cached(spec).has_value());
+}
+
+TEST_F(CacheTest, StoreReportsTheSystemErrorWhenTheDirectoryCannotBeMade) {
+  std::ofstream(root_ / "file") << "x";
+  Manager manager(root_ / "file" / "libs");
+  Result<void> stored = manager.Store(Spec{"pkg", "1", ""}, "m");
+  ASSERT_FALSE(stored.ok());
+  EXPECT_NE(stored.error().find("Not a directory"), std::string::npos) << stored.error();
+}
+
+TEST_F(CacheTest, ConcurrentStoresAndReadsSeeWholeModules) {
+  Manager manager(root_);
+  Spec spec{"pkg", "1.0.0", ""};
+  const std::string first(200000, 'a');
+  const std::string second(300000, 'b');
+  std::atomic<bool> torn{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 30; ++i) {
+        if (!manager.Store(spec, (i + t) % 2 ? first : second).ok()) torn = true;
+        std::optional<std::string> read = manager.Cached(spec);
+        if (!read || (*read != first && *read != second)) torn = true;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_FALSE(torn);
+}
+
+}  // namespace
+}  // namespace tovrel::libs
