@@ -1,0 +1,51 @@
+// Serialize: unchanged cells are copied as they were read; dirty cells are written from
+// their fields. The output is sized once up front.
+#include "core/document/document.h"
+#include "core/document/fence.h"
+#include "core/document/lines.h"
+
+namespace tovrel::document {
+namespace {
+
+std::size_t estimatedSize(const Document& document) {
+  std::size_t size = document.frontMatter.size();
+  for (const Cell& cell : document.cells) {
+    if (!cell.dirty) {
+      size += cell.raw.size();
+    } else {
+      // Room for "\r\n" line ends and the fence lines.
+      size += cell.body.size() + cell.body.size() / 16 + cell.lang.size() + cell.info.size() + 32;
+    }
+  }
+  return size;
+}
+
+}  // namespace
+
+std::string Serialize(const Document& document) {
+  const std::string_view newline = document.newline.empty() ? "\n" : document.newline;
+  std::string out;
+  out.reserve(estimatedSize(document));
+  out.append(document.frontMatter);
+  // A cell is written on a line of its own: when the output does not end at a line start,
+  // a newline goes first.
+  bool atLineStart = out.empty() || out.back() == '\n';
+  for (const Cell& cell : document.cells) {
+    if (!cell.dirty) {
+      if (cell.raw.empty()) continue;
+      if (!atLineStart) out.append(newline);
+      out.append(cell.raw);
+    } else if (cell.kind == Kind::kCode) {
+      if (!atLineStart) out.append(newline);
+      appendCode(out, newline, cell.lang, cell.info, cell.body);
+    } else {
+      if (cell.body.empty()) continue;
+      if (!atLineStart) out.append(newline);
+      appendWithNewlines(out, cell.body, newline);
+    }
+    atLineStart = out.back() == '\n';
+  }
+  return out;
+}
+
+}  // namespace tovrel::document
