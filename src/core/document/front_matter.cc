@@ -90,7 +90,8 @@ std::string formatLibVersion(std::string_view version) {
 
 void SetLibs(Document& document, const std::map<std::string, std::string>& libs) {
   const std::vector<std::string> newLines = libsBlockLines(libs);
-  const std::string_view newline = document.newline.empty() ? "\n" : document.newline;
+  const std::string_view newline =
+      document.newline.empty() ? std::string_view("\n") : std::string_view(document.newline);
 
   if (document.frontMatter.empty()) {
     if (newLines.empty()) return;

@@ -23,7 +23,8 @@ std::size_t estimatedSize(const Document& document) {
 }  // namespace
 
 std::string Serialize(const Document& document) {
-  const std::string_view newline = document.newline.empty() ? "\n" : document.newline;
+  const std::string_view newline =
+      document.newline.empty() ? std::string_view("\n") : std::string_view(document.newline);
   std::string out;
   out.reserve(estimatedSize(document));
   out.append(document.frontMatter);

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/document/document.h"
+#include "core/document/embedded.h"
+#include "core/libs/block_codec.h"
+
+namespace tovrel::document {
+namespace {
+
+std::vector<Embedded> twoLibraries() {
+  const std::string first = "export const a = 1;\n";
+  const std::string second(5000, 'b');
+  return {Embedded{"a@1.0.0", libs::Hash(first), libs::Encode(first)},
+          Embedded{"@s/b@2.0.0/sub", libs::Hash(second), libs::Encode(second)}};
+}
+
+std::string blockText(const Embedded& lib, const std::string& newline = "\n") {
+  std::string body;
+  for (const char c : lib.body) {
+    if (c == '\n') {
+      body += newline;
+    } else {
+      body.push_back(c);
+    }
+  }
+  return "```tovrelkit-lib key=" + lib.key + " sha256=" + lib.sha + " encoding=gzip+base64" +
+         newline + body + "```" + newline;
+}
+
+TEST(SetEmbeddedTest, AppendsMarkerAndBlocksAfterAFinalLineEnd) {
+  const std::vector<Embedded> libs = twoLibraries();
+  Document document = Parse("Intro\n```js\nimport 'a';\n```\nNo final line end");
+  SetEmbedded(document, libs);
+  EXPECT_EQ(Serialize(document), "Intro\n```js\nimport 'a';\n```\nNo final line end\n"
+                                 "\n<!-- tovrelkit:embedded -->\n" +
+                                     blockText(libs[0]) + blockText(libs[1]));
+}
+
+TEST(SetEmbeddedTest, ReadsBackWhatWasWritten) {
+  const std::vector<Embedded> libs = twoLibraries();
+  for (const char* newline : {"\n", "\r\n"}) {
+    Document document = Parse(std::string("text") + newline);
+    SetEmbedded(document, libs);
+    const std::string written = Serialize(document);
+    const std::vector<Embedded> read = EmbeddedLibs(Parse(written));
+    ASSERT_EQ(read.size(), 2u);
+    for (std::size_t index = 0; index < 2; ++index) {
+      EXPECT_EQ(read[index].key, libs[index].key);
+      EXPECT_EQ(read[index].sha, libs[index].sha);
+      EXPECT_EQ(read[index].body, libs[index].body);
+      EXPECT_TRUE(libs::Decode(read[index].body, read[index].sha).ok());
+    }
+  }
+}
+
+// Embedding into a document and removing the blocks again gives back its text.
+TEST(SetEmbeddedTest, EmbedThenRemoveGivesBackTheDocument) {
+  const std::vector<std::string> documents = {
+      "Intro\n\n```sql\nSELECT 1;\n```\nMore text\n",
+      "---\r\nlibs:\r\n  a: 1.0.0\r\n---\r\nText\r\n```js\r\nx\r\n```\r\n",
+      "```go\npackage main\n```\n",
+      "only text\n",
+      "",
+  };
+  for (const std::string& original : documents) {
+    Document document = Parse(original);
+    SetEmbedded(document, twoLibraries());
+    Document reread = Parse(Serialize(document));
+    ASSERT_EQ(EmbeddedLibs(reread).size(), 2u);
+    SetEmbedded(reread, {});
+    EXPECT_EQ(Serialize(reread), original);
+    EXPECT_TRUE(EmbeddedLibs(reread).empty());
+  }
+}
+
+TEST(SetEmbeddedTest, ReplacingBlocksKeepsOneMarker) {
+  const std::vector<Embedded> libs = twoLibraries();
+  Document document = Parse("Text\n");
+  SetEmbedded(document, libs);
+  Document reread = Parse(Serialize(document));
+  SetEmbedded(reread, {libs[1]});
+  EXPECT_EQ(Serialize(reread), "Text\n\n<!-- tovrelkit:embedded -->\n" + blockText(libs[1]));
+}
+
+TEST(SetEmbeddedTest, RemovingTrimsTheLastTextCellToOneLineEnd) {
+  Document document = Parse(
+      "Text\n\n\n\n<!-- tovrelkit:embedded -->\n```tovrelkit-lib key=a sha256=b\nQQ==\n```\n");
+  SetEmbedded(document, {});
+  EXPECT_EQ(Serialize(document), "Text\n");
+}
+
+TEST(SetEmbeddedTest, EmptyListOnAPlainDocumentChangesNothing) {
+  const std::string original = "a\n```sql\nx\n```\ntrailing\n\n";
+  Document document = Parse(original);
+  SetEmbedded(document, {});
+  EXPECT_EQ(Serialize(document), original);
+}
+
+TEST(EmbeddedLibsTest, ReadsInfoPairs) {
+  const Document document = Parse(
+      "```tovrelkit-lib sha256=1 key=x@1 novalue key=y@2 encoding=gzip+base64\nQQ==\n```\n"
+      "```tovrelkit-lib\n```\n"
+      "```js key=z\n```\n");
+  const std::vector<Embedded> libs = EmbeddedLibs(document);
+  ASSERT_EQ(libs.size(), 2u);
+  EXPECT_EQ(libs[0].key, "y@2");
+  EXPECT_EQ(libs[0].sha, "1");
+  EXPECT_EQ(libs[0].body, "QQ==\n");
+  EXPECT_EQ(libs[1].key, "");
+  EXPECT_EQ(libs[1].sha, "");
+}
+
+TEST(InfoValueTest, SplitsAtWhiteSpaceAndTheFirstEquals) {
+  EXPECT_EQ(infoValue("a=1\tb=x=y  c", "b"), "x=y");
+  EXPECT_EQ(infoValue("a=1 c", "c"), "");
+  EXPECT_EQ(infoValue("a=1 a=2", "a"), "2");
+  EXPECT_EQ(infoValue("ab=1", "a"), "");
+  EXPECT_EQ(infoValue("", "a"), "");
+}
+
+}  // namespace
+}  // namespace tovrel::document
