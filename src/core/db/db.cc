@@ -1,0 +1,191 @@
+#include "core/db/db.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "core/db/attach_guard.h"
+#include "core/db/split.h"
+#include "core/db/statement.h"
+
+namespace tovrel::db {
+namespace {
+
+constexpr const char* kClosed = "database is closed";
+
+void locate(Error& error, std::string_view statement, int64_t offset) {
+  error.statement = std::string(statement);
+  error.offset = offset;
+  error.length = static_cast<int64_t>(statement.size());
+}
+
+// An error for text that could not run at all, located at the whole text.
+Error errorAt(std::string code, std::string message, std::string_view statement, int64_t offset) {
+  Error error;
+  error.code = std::move(code);
+  error.message = std::move(message);
+  locate(error, statement, offset);
+  return error;
+}
+
+
+std::string openFailure(sqlite3* conn, int rc) {
+  return conn == nullptr ? std::string(sqlite3_errstr(rc)) : cleanMessage(conn, rc);
+}
+
+// Opens a private in-memory database whose main schema lives in SQLite's memdb VFS, loaded
+// from `image` (size bytes, allocated with sqlite3_malloc64, ownership passes to SQLite
+// even on failure) or empty when image is null. In memdb, serialising needs no page-by-page
+// copy, and the database stays writable and growable (RESIZEABLE), its buffer freed on
+// close (FREEONCLOSE). Foreign keys are enforced and the attach guard is installed.
+tovrel::Result<sqlite3*> openConnection(unsigned char* image, sqlite3_int64 size) {
+  sqlite3* conn = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = openFailure(conn, rc);
+    sqlite3_close_v2(conn);
+    sqlite3_free(image);
+    return tovrel::fail(std::move(message));
+  }
+  rc = sqlite3_deserialize(conn, "main", image, size, size,
+                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+  if (rc == SQLITE_OK) rc = installAttachGuard(conn);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(conn, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && image != nullptr) {
+    // sqlite3_deserialize does not look at the bytes; reading the catalogue does.
+    rc = sqlite3_exec(conn, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    std::string message = cleanMessage(conn, rc);
+    sqlite3_close_v2(conn);
+    return tovrel::fail(std::move(message));
+  }
+  return conn;
+}
+
+// count(*) of sqlite_schema. REQUIRES: the DB lock is held.
+tovrel::Result<int64_t> schemaObjectCount(sqlite3* conn) {
+  if (conn == nullptr) return tovrel::fail(kClosed);
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(conn, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW) {
+    std::string message = cleanMessage(conn, rc);
+    sqlite3_finalize(stmt);
+    return tovrel::fail(std::move(message));
+  }
+  const int64_t count = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return count;
+}
+
+}  // namespace
+
+tovrel::Result<std::unique_ptr<DB>> DB::Open(Options options) {
+  auto conn = openConnection(nullptr, 0);
+  if (!conn) return tovrel::fail(conn.error());
+  return std::unique_ptr<DB>(new DB(*conn, options));
+}
+
+tovrel::Result<std::unique_ptr<DB>> DB::FromSnapshot(const Image& image, Options options) {
+  if (image.empty()) return Open(options);
+  auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+  if (copy == nullptr) return tovrel::fail("restore snapshot: out of memory");
+  std::memcpy(copy, image.data(), image.size());
+  auto conn = openConnection(copy, static_cast<sqlite3_int64>(image.size()));
+  if (!conn) return tovrel::fail("restore snapshot: " + conn.error());
+  return std::unique_ptr<DB>(new DB(*conn, options));
+}
+
+DB::~DB() {
+  if (conn_ != nullptr) sqlite3_close_v2(conn_);
+}
+
+tovrel::Result<void> DB::Close() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (conn_ == nullptr) return {};
+  const int rc = sqlite3_close_v2(conn_);
+  conn_ = nullptr;
+  if (rc != SQLITE_OK) return tovrel::fail(sqlite3_errstr(rc));
+  return {};
+}
+
+ExecOutcome DB::Exec(std::string_view text) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const Deadline deadline(conn_, options_.timeLimit);
+  ExecOutcome outcome;
+  for (const Statement& statement : Split(text)) {
+    if (deadline.passed()) {
+      outcome.error = errorAt("timeout", formatDuration(deadline.limit()), statement.sql,
+                              statement.offset);
+      break;
+    }
+    StatementOutcome ran = runStatement(conn_, statement.sql, statement.offset, nullptr, &deadline);
+    if (ran.error) {
+      locate(*ran.error, statement.sql, statement.offset);
+      outcome.error = std::move(ran.error);
+      break;
+    }
+    outcome.results.push_back(std::move(ran.result));
+  }
+  return outcome;
+}
+
+QueryOutcome DB::Query(std::string_view text, const std::vector<Param>& params) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const Deadline deadline(conn_, options_.timeLimit);
+  QueryOutcome outcome;
+  for (const Statement& statement : Split(text)) {
+    if (std::string code = forbidden(statement.sql); !code.empty()) {
+      outcome.result.statement = std::string(text);
+      if (auto verb = firstWords(text, 1); !verb.empty()) outcome.result.verb = std::move(verb[0]);
+      outcome.error = errorAt(std::move(code), "", text, 0);
+      return outcome;
+    }
+  }
+  StatementOutcome ran = runStatement(conn_, text, 0, &params, &deadline);
+  if (ran.error) locate(*ran.error, text, 0);
+  outcome.result = std::move(ran.result);
+  outcome.error = std::move(ran.error);
+  return outcome;
+}
+
+tovrel::Result<Image> DB::Snapshot() {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto count = schemaObjectCount(conn_);
+  if (!count) return tovrel::fail(count.error());
+  if (*count == 0) return Image{};
+  // The main database lives in memdb, so its bytes are one contiguous buffer that can be
+  // read in place and copied once.
+  sqlite3_int64 size = 0;
+  if (const unsigned char* bytes = sqlite3_serialize(conn_, "main", &size, SQLITE_SERIALIZE_NOCOPY)) {
+    return Image(bytes, bytes + size);
+  }
+  unsigned char* copy = sqlite3_serialize(conn_, "main", &size, 0);
+  if (copy == nullptr) return tovrel::fail("snapshot: " + cleanMessage(conn_, sqlite3_errcode(conn_)));
+  Image image(copy, copy + size);
+  sqlite3_free(copy);
+  return image;
+}
+
+tovrel::Result<void> DB::Restore(const Image& image) {
+  auto restored = FromSnapshot(image, options_);
+  if (!restored) return tovrel::fail(restored.error());
+  sqlite3* adopted = nullptr;
+  {
+    std::lock_guard<std::mutex> otherLock((*restored)->mu_);
+    std::swap(adopted, (*restored)->conn_);
+  }
+  std::lock_guard<std::mutex> lock(mu_);
+  if (conn_ != nullptr) sqlite3_close_v2(conn_);
+  conn_ = adopted;
+  return {};
+}
+
+bool DB::isEmpty() {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto count = schemaObjectCount(conn_);
+  return count && *count == 0;
+}
+
+}  // namespace tovrel::db

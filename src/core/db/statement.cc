@@ -1,0 +1,377 @@
+#include "core/db/statement.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
+
+#include "core/db/attach_guard.h"
+#include "core/db/datetime.h"
+#include "core/db/split.h"
+#include "core/db/unicode.h"
+
+namespace tovrel::db {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The progress handler runs every this many virtual-machine instructions: often enough to
+// stop within milliseconds, rarely enough that reading the clock costs nothing measurable.
+constexpr int kProgressInterval = 1000;
+
+int interruptWhenPassed(void* deadline) {
+  return static_cast<const Deadline*>(deadline)->passed() ? 1 : 0;
+}
+
+bool isDateType(const char* declared) {
+  if (declared == nullptr) return false;
+  const std::string upper = upperCase(declared);
+  return upper == "DATE" || upper == "DATETIME" || upper == "TIMESTAMP";
+}
+
+std::string_view columnText(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  const int size = sqlite3_column_bytes(stmt, column);
+  return text == nullptr ? std::string_view() : std::string_view(text, static_cast<std::size_t>(size));
+}
+
+// Binds one value to parameter `index` (1-based); a message on failure.
+std::optional<std::string> bindParam(sqlite3* conn, sqlite3_stmt* stmt, int index,
+                                     const Param& param) {
+  int rc = SQLITE_OK;
+  std::optional<std::string> refusal;
+  std::visit(
+      [&](const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::nullptr_t>) {
+          rc = sqlite3_bind_null(stmt, index);
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+          rc = sqlite3_bind_int64(stmt, index, value);
+        } else if constexpr (std::is_same_v<T, double>) {
+          rc = sqlite3_bind_double(stmt, index, value);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          rc = sqlite3_bind_int64(stmt, index, value ? 1 : 0);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          rc = sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+        } else if constexpr (std::is_same_v<T, Bytes>) {
+          // An empty byte list is an empty BLOB, not NULL: bind a zero-length blob.
+          rc = value.data.empty()
+                   ? sqlite3_bind_zeroblob(stmt, index, 0)
+                   : sqlite3_bind_blob64(stmt, index, value.data.data(), value.data.size(),
+                                         SQLITE_STATIC);
+        } else if constexpr (std::is_same_v<T, DateTime>) {
+          const std::string text = formatDateTimeParam(value);
+          rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+        } else {
+          static_assert(std::is_same_v<T, Unsupported>);
+          refusal = "parameter " + std::to_string(index) + ": unsupported value of kind " +
+                    (value.kind.empty() ? std::string("unknown") : value.kind);
+        }
+      },
+      param);
+  if (refusal) return refusal;
+  if (rc != SQLITE_OK) return cleanMessage(conn, rc);
+  return std::nullopt;
+}
+
+// Everything about one run that the error path needs.
+struct Run {
+  sqlite3* conn;
+  const Deadline* deadline;
+  StatementOutcome outcome;
+
+  void fail(int rc) {
+    Error error;
+    if (deadline != nullptr && deadline->passed()) {
+      error.code = "timeout";
+      error.message = formatDuration(deadline->limit());
+    } else if (attachDeniedSince()) {
+      error.code = outcome.result.verb == "VACUUM" ? "vacuum_into_forbidden" : "attach_forbidden";
+    } else {
+      error.code = "sql";
+      error.message = cleanMessage(conn, rc);
+    }
+    outcome.error = std::move(error);
+  }
+  void failWith(std::string message) {
+    Error error;
+    error.code = "sql";
+    error.message = std::move(message);
+    outcome.error = std::move(error);
+  }
+};
+
+// Steps one prepared statement to its end, keeping at most kMaxRows rows. Returns the
+// SQLite code of a failure, or SQLITE_OK.
+int stepToEnd(sqlite3_stmt* stmt, Result& result) {
+  const int columnCount = sqlite3_column_count(stmt);
+  if (columnCount > 0) {
+    result.hasRows = true;
+    result.columns.clear();
+    result.rows.clear();
+    result.truncated = false;
+    for (int i = 0; i < columnCount; ++i) {
+      const char* name = sqlite3_column_name(stmt, i);
+      result.columns.emplace_back(name == nullptr ? "" : name);
+    }
+  }
+  for (;;) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc != SQLITE_ROW) return rc;
+    if (columnCount == 0) continue;
+    if (static_cast<int64_t>(result.rows.size()) == kMaxRows) {
+      result.truncated = true;
+      return SQLITE_OK;
+    }
+    Row row;
+    row.reserve(static_cast<std::size_t>(columnCount));
+    for (int i = 0; i < columnCount; ++i) row.push_back(displayValue(stmt, i));
+    result.rows.push_back(std::move(row));
+  }
+}
+
+}  // namespace
+
+Deadline::Deadline(sqlite3* conn, std::chrono::milliseconds limit)
+    : conn_(conn), end_(Clock::now() + limit), limit_(limit) {
+  if (conn_ != nullptr) sqlite3_progress_handler(conn_, kProgressInterval, interruptWhenPassed, this);
+}
+
+Deadline::~Deadline() {
+  if (conn_ != nullptr) sqlite3_progress_handler(conn_, 0, nullptr, nullptr);
+}
+
+bool Deadline::passed() const { return Clock::now() >= end_; }
+
+StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offset,
+                              const std::vector<Param>* params, const Deadline* deadline) {
+  Run run{conn, deadline, {}};
+  Result& result = run.outcome.result;
+  result.statement = std::string(sql);
+  result.offset = offset;
+  if (auto verb = firstWords(sql, 1); !verb.empty()) result.verb = std::move(verb[0]);
+  if (result.verb == "CREATE" || result.verb == "DROP" || result.verb == "ALTER") {
+    ObjectRef object = objectOf(sql);
+    result.object = std::move(object.kind);
+    result.name = std::move(object.name);
+  }
+  if (std::string code = forbidden(sql); !code.empty()) {
+    Error error;
+    error.code = std::move(code);
+    run.outcome.error = std::move(error);
+    return std::move(run.outcome);
+  }
+  if (conn == nullptr) {
+    run.failWith("database is closed");
+    return std::move(run.outcome);
+  }
+
+  const int64_t changesBefore = sqlite3_total_changes64(conn);
+  const Clock::time_point started = Clock::now();
+  resetAttachDenied();
+
+  // The text may hold several statements (a Query text); each runs to its end in order and
+  // takes its parameters from the values not yet used. The result shows the rows of the
+  // last statement that has result columns.
+  std::size_t nextParam = 0;
+  const char* rest = sql.data();
+  const char* const end = sql.data() + sql.size();
+  while (rest < end && !run.outcome.error) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(conn, rest, static_cast<int>(end - rest), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+      run.fail(rc);
+      break;
+    }
+    rest = tail;
+    if (stmt == nullptr) break;  // only white space or comments were left
+
+    const int wanted = sqlite3_bind_parameter_count(stmt);
+    const std::size_t available = params == nullptr ? 0 : params->size() - nextParam;
+    if (static_cast<std::size_t>(wanted) > available) {
+      run.failWith("not enough parameter values: the statement has " + std::to_string(wanted) +
+                   " parameters, " + std::to_string(available) + " values are left");
+    }
+    for (int i = 1; i <= wanted && !run.outcome.error; ++i) {
+      if (auto refusal = bindParam(conn, stmt, i, (*params)[nextParam + static_cast<std::size_t>(i) - 1])) {
+        run.failWith(std::move(*refusal));
+      }
+    }
+    nextParam += static_cast<std::size_t>(wanted);
+    if (!run.outcome.error) {
+      rc = stepToEnd(stmt, result);
+      if (rc != SQLITE_OK) run.fail(rc);
+    }
+    sqlite3_finalize(stmt);
+  }
+
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+  result.millis = static_cast<double>(elapsed.count()) / 1000.0;
+  result.changes = sqlite3_total_changes64(conn) - changesBefore;
+  if (!run.outcome.error && result.changes > 0 &&
+      (result.verb == "INSERT" || result.verb == "REPLACE")) {
+    result.lastInsertId = sqlite3_last_insert_rowid(conn);
+  }
+  return std::move(run.outcome);
+}
+
+Value displayValue(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+      return nullptr;
+    case SQLITE_INTEGER:
+      return static_cast<int64_t>(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT: {
+      const double value = sqlite3_column_double(stmt, column);
+      // JSON has no infinity: carry it as text, the way SQLite itself prints it.
+      if (std::isinf(value)) return std::string(value > 0 ? "Inf" : "-Inf");
+      return value;
+    }
+    case SQLITE_TEXT: {
+      const std::string_view text = columnText(stmt, column);
+      if (isDateType(sqlite3_column_decltype(stmt, column))) return displayDateText(text);
+      return std::string(text);
+    }
+    default: {  // SQLITE_BLOB
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+      const int size = sqlite3_column_bytes(stmt, column);
+      const std::string_view blob = bytes == nullptr ? std::string_view()
+                                                     : std::string_view(bytes, static_cast<std::size_t>(size));
+      if (isValidUtf8(blob)) return std::string(blob);
+      return Blob{size};
+    }
+  }
+}
+
+std::string cleanMessage(sqlite3* conn, int rc) {
+  const char* generic = sqlite3_errstr(rc);
+  const char* specific = conn == nullptr ? nullptr : sqlite3_errmsg(conn);
+  std::string message = generic == nullptr ? "" : generic;
+  if (specific != nullptr && message != specific) {
+    message += ": ";
+    message += specific;
+  }
+  constexpr std::string_view kLogicError = "SQL logic error: ";
+  if (message.starts_with(kLogicError)) message.erase(0, kLogicError.size());
+  // White space and a parenthesised number at the very end, e.g. " (1)".
+  if (message.size() >= 3 && message.back() == ')') {
+    std::size_t at = message.size() - 1;
+    std::size_t digitsEnd = at;
+    while (at > 0 && message[at - 1] >= '0' && message[at - 1] <= '9') --at;
+    if (at < digitsEnd && at > 0 && message[at - 1] == '(') {
+      std::size_t spaceEnd = at - 1;
+      std::size_t cut = spaceEnd;
+      while (cut > 0 && (message[cut - 1] == ' ' || (message[cut - 1] >= '\t' && message[cut - 1] <= '\r'))) {
+        --cut;
+      }
+      if (cut < spaceEnd) message.erase(cut);
+    }
+  }
+  return message;
+}
+
+std::string quoteIdent(std::string_view name) {
+  std::string out = "\"";
+  for (const char c : name) {
+    out.push_back(c);
+    if (c == '"') out.push_back('"');
+  }
+  out.push_back('"');
+  return out;
+}
+
+namespace {
+
+// Code points that a message writes as \u escapes: C1 controls, non-ASCII spaces, format
+// characters and private use, none of which can be seen in a message.
+bool isHiddenCodePoint(int cp) {
+  if (cp >= 0x80 && cp <= 0xA0) return true;
+  if (cp == 0xAD || cp == 0x1680 || cp == 0x3000 || cp == 0xFEFF) return true;
+  if (cp >= 0x2000 && cp <= 0x200F) return true;
+  if (cp >= 0x2028 && cp <= 0x202F) return true;
+  if (cp >= 0x205F && cp <= 0x206F) return true;
+  if (cp >= 0xE000 && cp <= 0xF8FF) return true;
+  if (cp >= 0xFFF9 && cp <= 0xFFFB) return true;
+  return cp >= 0xF0000;
+}
+
+void appendHex(std::string& out, const char* format, unsigned value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  out += buffer;
+}
+
+}  // namespace
+
+std::string quoteForMessage(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      switch (byte) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\a': out += "\\a"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\v': out += "\\v"; break;
+        default:
+          if (byte < 0x20 || byte == 0x7F) {
+            appendHex(out, "\\x%02x", byte);
+          } else {
+            out.push_back(static_cast<char>(byte));
+          }
+      }
+      ++at;
+      continue;
+    }
+    std::size_t length;
+    const int cp = decodeUtf8At(text, at, &length);
+    if (cp < 0) {
+      appendHex(out, "\\x%02x", byte);
+    } else if (isHiddenCodePoint(cp)) {
+      appendHex(out, cp > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(cp));
+    } else {
+      out.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string formatDuration(std::chrono::milliseconds limit) {
+  int64_t millis = limit.count();
+  if (millis == 0) return "0s";
+  std::string out;
+  if (millis < 0) {
+    out.push_back('-');
+    millis = -millis;
+  }
+  if (millis < 1000) return out + std::to_string(millis) + "ms";
+  const int64_t hours = millis / 3'600'000;
+  const int64_t minutes = millis / 60'000 % 60;
+  const int64_t seconds = millis / 1000 % 60;
+  const int64_t fraction = millis % 1000;
+  if (hours > 0) out += std::to_string(hours) + "h";
+  if (hours > 0 || minutes > 0) out += std::to_string(minutes) + "m";
+  out += std::to_string(seconds);
+  if (fraction > 0) {
+    std::string digits = std::to_string(fraction);
+    digits.insert(0, 3 - digits.size(), '0');
+    while (digits.back() == '0') digits.pop_back();
+    out += "." + digits;
+  }
+  out += "s";
+  return out;
+}
+
+}  // namespace tovrel::db
