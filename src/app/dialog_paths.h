@@ -1,0 +1,27 @@
+// The pure rules around the native file dialogs: what the save dialog starts with and what
+// becomes of the path the user chose.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovrel::app {
+
+// Where the save dialog starts: the directory of the current path (empty when it has none)
+// and its file name. "/docs/a.tovrel" gives "/docs" and "a.tovrel".
+struct SaveDialogPreset {
+  std::string directory;
+  std::string fileName;
+};
+SaveDialogPreset saveDialogPreset(std::string_view currentPath);
+
+// The notebook path for a chosen save path: ".tovrel" appended when the last element has
+// no "." at all; any extension (also ".txt" or a trailing ".") is kept. An empty path
+// stays empty (a cancelled dialog).
+std::string saveDialogResultPath(std::string_view chosen);
+
+// The CSV file for a chosen export path: ".csv" appended when there is no "." after the
+// last slash or backslash. An empty path stays empty.
+std::string csvDialogResultPath(std::string_view chosen);
+
+}  // namespace tovrel::app

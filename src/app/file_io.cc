@@ -1,0 +1,150 @@
+#include "app/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tovrel::app {
+
+namespace {
+
+Failure systemError(const char* operation, const std::filesystem::path& path, int error) {
+  return fail(std::string(operation) + " " + path.string() + ": " + std::strerror(error));
+}
+
+// Reads from fd until end of file or `limit` bytes, starting with a buffer of `hint` bytes.
+// Returns the errno of a failed read, or 0.
+int readUpTo(int fd, size_t hint, size_t limit, std::string& bytes) {
+  bytes.resize(std::min(hint, limit));
+  size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (filled >= limit) break;
+      bytes.resize(std::min(limit, bytes.size() + std::max<size_t>(bytes.size(), 65536)));
+    }
+    ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  bytes.resize(filled);
+  return 0;
+}
+
+}  // namespace
+
+Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return systemError("open", path, errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    return systemError("stat", path, error);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return systemError("read", path, EISDIR);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail("read " + path.string() + ": not a regular file");
+  }
+  std::string bytes;
+  int error = readUpTo(fd, static_cast<size_t>(info.st_size) + 1, bytes.max_size(), bytes);
+  ::close(fd);
+  if (error != 0) return systemError("read", path, error);
+  return bytes;
+}
+
+std::optional<std::string> ReadFilePrefix(const std::filesystem::path& path, size_t maxBytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> prefix;
+  std::string bytes;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      readUpTo(fd, static_cast<size_t>(info.st_size) + 1, maxBytes, bytes) == 0) {
+    prefix = std::move(bytes);
+  }
+  ::close(fd);
+  return prefix;
+}
+
+namespace {
+
+Result<void> writeToDescriptor(int fd, const std::filesystem::path& path, std::string_view bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      int error = errno;
+      ::close(fd);
+      return systemError("write", path, error);
+    }
+    written += static_cast<size_t>(put);
+  }
+  if (::close(fd) != 0) return systemError("close", path, errno);
+  return {};
+}
+
+}  // namespace
+
+Result<void> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
+                            mode_t mode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return systemError("open", path, errno);
+  return writeToDescriptor(fd, path, bytes);
+}
+
+Result<void> ReplaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  // A leftover temporary file (or a link planted in its place) is removed first, so the new
+  // one is created afresh with `mode` and never written through a link.
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+    return systemError("remove", temporary, errno);
+  }
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return systemError("open", temporary, errno);
+  Result<void> written = writeToDescriptor(fd, temporary, bytes);
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return written;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temporary.c_str());
+    return systemError("rename", temporary, error);
+  }
+  return {};
+}
+
+Result<void> MakeDirectories(const std::filesystem::path& dir) {
+  if (dir.empty()) return {};
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return {};
+    return systemError("mkdir", dir, ENOTDIR);
+  }
+  std::filesystem::path parent = dir.parent_path();
+  if (!parent.empty() && parent != dir) {
+    Result<void> made = MakeDirectories(parent);
+    if (!made) return made;
+  }
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return systemError("mkdir", dir, errno);
+  return {};
+}
+
+Result<void> RemoveFile(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return systemError("remove", path, errno);
+  return {};
+}
+
+}  // namespace tovrel::app
