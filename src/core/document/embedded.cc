@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/document/document.h"
+#include "core/document/fence.h"
 #include "core/document/lines.h"
 
 namespace tovrel::document {
@@ -38,6 +39,17 @@ void removeMarker(Cell& cell, bool isLastCell) {
     cell.body.push_back('\n');
   }
   cell.dirty = true;
+}
+
+// The line that closes a fenced block left open at the end of the document's text, or the
+// empty text. Without it that block would take in everything appended after it, and the
+// marker and the embedded blocks would read back as part of an earlier cell.
+std::string closingLineForOpenFence(const Document& document) {
+  const std::string text = Serialize(document);
+  const std::optional<FenceOpen> open =
+      unclosedFenceAtEnd(std::string_view(text).substr(document.frontMatter.size()));
+  if (!open) return {};
+  return std::string(open->runLength, open->fenceChar) + "\n";
 }
 
 }  // namespace
@@ -103,7 +115,7 @@ void SetEmbedded(Document& document, const std::vector<Embedded>& libs) {
   }
   Cell marker;
   marker.kind = Kind::kText;
-  marker.body = "\n" + std::string(kEmbeddedMarker) + "\n";
+  marker.body = closingLineForOpenFence(document) + "\n" + std::string(kEmbeddedMarker) + "\n";
   marker.dirty = true;
   cells.push_back(std::move(marker));
   for (const Embedded& lib : libs) {

@@ -54,6 +54,23 @@ bool isFenceClose(std::string_view line, const FenceOpen& open) {
   return isBlank(rest.substr(runLength));
 }
 
+std::optional<FenceOpen> unclosedFenceAtEnd(std::string_view text) {
+  for (std::size_t position = 0; position < text.size();) {
+    const std::string_view line = lineAt(text, position);
+    position += line.size();
+    const std::optional<FenceOpen> open = parseFenceOpen(line);
+    if (!open) continue;
+    bool closed = false;
+    while (!closed && position < text.size()) {
+      const std::string_view candidate = lineAt(text, position);
+      position += candidate.size();
+      closed = isFenceClose(candidate, *open);
+    }
+    if (!closed) return open;
+  }
+  return std::nullopt;
+}
+
 std::size_t longestBacktickRun(std::string_view body) {
   std::size_t longest = 0;
   std::size_t position = 0;

@@ -26,6 +26,11 @@ std::optional<FenceOpen> parseFenceOpen(std::string_view line);
 // fence character at least as long as the opening's, then only white space.
 bool isFenceClose(std::string_view line, const FenceOpen& open);
 
+// The fence left open at the end of `text` when it is read line by line as the parser
+// reads a document (a fence opening line starts a block that runs to its first closing
+// line; lines inside are not examined), or nothing when every block is closed.
+std::optional<FenceOpen> unclosedFenceAtEnd(std::string_view text);
+
 // The longest run of backticks that begins a line of `body` (lines split at "\n") after
 // fewer than four leading spaces; 0 when there is none.
 std::size_t longestBacktickRun(std::string_view body);

@@ -99,6 +99,42 @@ TEST(SetEmbeddedTest, EmptyListOnAPlainDocumentChangesNothing) {
   EXPECT_EQ(Serialize(document), original);
 }
 
+// A block left open at the end would take in the marker and the blocks appended after it.
+TEST(SetEmbeddedTest, ClosesABlockLeftOpenAtTheEnd) {
+  const std::vector<Embedded> libs = twoLibraries();
+  const struct {
+    const char* original;
+    const char* closed;
+  } cases[] = {
+      {"```sql\nSELECT 1;", "```sql\nSELECT 1;\n```\n"},
+      {"~~~~php `x`\r\n<?php\r\n", "~~~~php `x`\r\n<?php\r\n~~~~\r\n"},
+      {"Text\n```\nunlabelled, open\n", "Text\n```\nunlabelled, open\n```\n"},
+      {"Text\n~~~\n```sql\n", "Text\n~~~\n```sql\n~~~\n"},
+  };
+  for (const auto& c : cases) {
+    Document document = Parse(c.original);
+    const std::size_t cellsBefore = document.cells.size();
+    const Cell lastBefore = document.cells.back();
+    SetEmbedded(document, libs);
+    Document reread = Parse(Serialize(document));
+    ASSERT_EQ(EmbeddedLibs(reread).size(), 2u) << c.original;
+    EXPECT_EQ(reread.cells[cellsBefore - 1].body.substr(0, lastBefore.body.size()),
+              lastBefore.body);
+    SetEmbedded(reread, {});
+    EXPECT_EQ(Serialize(reread), c.closed);
+  }
+}
+
+// Taking out a marker that stood inside a line can join backticks into a fence line.
+TEST(SetEmbeddedTest, ClosesAFenceLeftOpenByTakingOutTheMarker) {
+  Document document = Parse("`<!-- tovrelkit:embedded -->``\nmore\n");
+  SetEmbedded(document, twoLibraries());
+  Document reread = Parse(Serialize(document));
+  EXPECT_EQ(EmbeddedLibs(reread).size(), 2u);
+  SetEmbedded(reread, {});
+  EXPECT_EQ(Serialize(reread), "```\nmore\n```\n");
+}
+
 TEST(EmbeddedLibsTest, ReadsInfoPairs) {
   const Document document = Parse(
       "```tovrelkit-lib sha256=1 key=x@1 novalue key=y@2 encoding=gzip+base64\nQQ==\n```\n"
