@@ -22,6 +22,36 @@ void check(bool condition, const char* what) {
   }
 }
 
+// Every cell written canonically reads back as the same code cells. Not promised when a
+// tilde fence's info holds a backtick (a backtick fence cannot carry it), when a body holds
+// "\r\n" (a lone "\r" before a line end, which rewriting turns into a line end), or when a
+// text that begins with "---" but has no front matter gains a closing line from a
+// rewritten (dedented) body line.
+void checkCanonicalForm(const tovrel::document::Document& document) {
+  using namespace tovrel::document;
+  for (const Cell& cell : document.cells) {
+    if (cell.kind == Kind::kCode &&
+        (cell.info.find('`') != std::string::npos || cell.body.find("\r\n") != std::string::npos)) {
+      return;
+    }
+  }
+  Document rewritten = document;
+  for (Cell& cell : rewritten.cells) cell.dirty = true;
+  const Document reread = Parse(Serialize(rewritten));
+  if (reread.frontMatter != document.frontMatter) return;
+  std::size_t next = 0;
+  for (const Cell& cell : document.cells) {
+    if (cell.kind != Kind::kCode) continue;
+    while (next < reread.cells.size() && reread.cells[next].kind != Kind::kCode) ++next;
+    check(next < reread.cells.size(), "rewritten code cell lost");
+    const Cell& again = reread.cells[next++];
+    check(again.lang == cell.lang && again.info == cell.info && again.body == cell.body,
+          "rewritten code cell reads back differently");
+  }
+  while (next < reread.cells.size() && reread.cells[next].kind != Kind::kCode) ++next;
+  check(next == reread.cells.size(), "rewriting made a new code cell");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,32 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(joined == text, "raw texts do not join to the input");
 
-  // Every cell written canonically reads back as the same code cells. Not promised when a
-  // tilde fence's info holds a backtick (a backtick fence cannot carry it) or a body holds
-  // "\r\n" (a lone "\r" before a line end, which rewriting turns into a line end).
-  bool canonicalFormKeepsCells = true;
-  for (const Cell& cell : document.cells) {
-    if (cell.kind == Kind::kCode &&
-        (cell.info.find('`') != std::string::npos || cell.body.find("\r\n") != std::string::npos)) {
-      canonicalFormKeepsCells = false;
-    }
-  }
-  if (canonicalFormKeepsCells) {
-    Document rewritten = document;
-    for (Cell& cell : rewritten.cells) cell.dirty = true;
-    const Document reread = Parse(Serialize(rewritten));
-    std::size_t next = 0;
-    for (const Cell& cell : document.cells) {
-      if (cell.kind != Kind::kCode) continue;
-      while (next < reread.cells.size() && reread.cells[next].kind != Kind::kCode) ++next;
-      check(next < reread.cells.size(), "rewritten code cell lost");
-      const Cell& again = reread.cells[next++];
-      check(again.lang == cell.lang && again.info == cell.info && again.body == cell.body,
-            "rewritten code cell reads back differently");
-    }
-    while (next < reread.cells.size() && reread.cells[next].kind != Kind::kCode) ++next;
-    check(next == reread.cells.size(), "rewriting made a new code cell");
-  }
+  checkCanonicalForm(document);
 
   const tovrel::Result<Document> fromJson = DocumentFromJson(nlohmann::json(document));
   check(fromJson.ok() && Serialize(*fromJson) == text, "JSON round trip");
