@@ -1,0 +1,72 @@
+#include "core/db/csv_export.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "core/db/csv_writer.h"
+#include "core/db/statement.h"
+
+namespace tovrel::db {
+namespace {
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+tovrel::Result<PreparedStatement> prepare(sqlite3* conn, const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(conn, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+  if (rc != SQLITE_OK) return fail(cleanMessage(conn, rc));
+  return PreparedStatement(statement);
+}
+
+// True when a table or view is called name.
+tovrel::Result<bool> tableExists(sqlite3* conn, std::string_view name) {
+  auto query = prepare(conn, "SELECT count(*) FROM sqlite_schema WHERE name = ? AND type IN ('table', 'view')");
+  if (!query) return fail(query.error());
+  sqlite3_stmt* statement = query->get();
+  sqlite3_bind_text64(statement, 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  int rc = sqlite3_step(statement);
+  if (rc != SQLITE_ROW) return fail(cleanMessage(conn, rc));
+  return sqlite3_column_int64(statement, 0) > 0;
+}
+
+// REQUIRES: the DB lock is held.
+tovrel::Result<void> exportLocked(sqlite3* conn, std::string_view name, ByteSink& sink, char separator, bool excel) {
+  if (conn == nullptr) return fail("database is closed");
+  auto exists = tableExists(conn, name);
+  if (!exists) return fail(exists.error());
+  if (!*exists) return fail("unknown table " + quoteForMessage(name));
+
+  auto query = prepare(conn, "SELECT * FROM " + quoteIdent(name));
+  if (!query) return fail(query.error());
+  sqlite3_stmt* statement = query->get();
+  int columnCount = sqlite3_column_count(statement);
+  std::vector<std::string> columns;
+  for (int i = 0; i < columnCount; ++i) {
+    const char* column = sqlite3_column_name(statement, i);
+    columns.emplace_back(column != nullptr ? column : "");
+  }
+
+  CsvWriter writer(sink, separator, excel);
+  if (auto written = writer.writeRecord(columns); !written) return written;
+  Row row;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    row.clear();
+    for (int i = 0; i < columnCount; ++i) row.push_back(displayValue(statement, i));
+    if (auto written = writer.writeRow(row, columns.size()); !written) return written;
+  }
+  if (rc != SQLITE_DONE) return fail(cleanMessage(conn, rc));
+  return writer.flush();
+}
+
+}  // namespace
+
+tovrel::Result<void> ExportTable(DB& db, std::string_view name, ByteSink& sink, char separator, bool excel) {
+  return db.locked([&](sqlite3* conn) { return exportLocked(conn, name, sink, separator, excel); });
+}
+
+}  // namespace tovrel::db

@@ -1,0 +1,204 @@
+#include "core/db/csv_import.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "core/db/csv_columns.h"
+#include "core/db/csv_info.h"
+#include "core/db/csv_reader.h"
+#include "core/db/statement.h"
+#include "core/db/unicode.h"
+
+namespace tovrel::db {
+
+namespace {
+
+// Names come from the cell and need not be valid UTF-8; JSON text must be.
+std::string jsonText(const std::string& text) { return isValidUtf8(text) ? text : replaceInvalidUtf8(text); }
+
+}  // namespace
+
+void to_json(nlohmann::json& out, const CSVResult& result) {
+  nlohmann::json columns = nlohmann::json::array();
+  for (const std::string& column : result.columns) columns.push_back(jsonText(column));
+  out = nlohmann::json{{"table", jsonText(result.table)}, {"columns", std::move(columns)}, {"types", result.types}};
+  if (!result.primaryKey.empty()) out["primaryKey"] = jsonText(result.primaryKey);
+  out["rows"] = result.rows;
+  out["createSql"] = jsonText(result.createSql);
+}
+
+namespace {
+
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+Error loadError(std::string code, std::string message = {}, nlohmann::json params = nlohmann::json::object()) {
+  Error error;
+  error.code = std::move(code);
+  error.message = std::move(message);
+  error.params = std::move(params);
+  return error;
+}
+
+LoadOutcome failed(Error error) { return LoadOutcome{std::nullopt, std::move(error)}; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) { return upperCase(a) == upperCase(b); }
+
+// The column requested by pk: the exact name first, else the first equal without regard
+// to case; kNoColumn when none matches.
+std::size_t findColumn(const std::vector<std::string>& columns, std::string_view name) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i] == name) return i;
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (equalIgnoringCase(columns[i], name)) return i;
+  }
+  return kNoColumn;
+}
+
+// Chooses the key column (kNoColumn for none) or gives the error that refuses the pk.
+std::optional<Error> chooseKey(const std::map<std::string, std::string>& info, const std::vector<std::string>& columns,
+                               const std::vector<ColumnType>& types, const CsvRecords& data, std::size_t& key) {
+  key = kNoColumn;
+  auto pk = info.find("pk");
+  if (pk == info.end()) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (equalIgnoringCase(columns[i], "id") && types[i] == ColumnType::Integer && unique(data, i)) {
+        key = i;
+        break;
+      }
+    }
+    return std::nullopt;
+  }
+  if (pk->second == "none") return std::nullopt;
+  std::size_t column = findColumn(columns, pk->second);
+  if (column == kNoColumn) {
+    return loadError("csv_pk_unknown", pk->second, {{"column", pk->second}});
+  }
+  const std::string& name = columns[column];
+  Duplicates found = duplicates(data, column);
+  if (found.empty > 0) return loadError("pk_empty", name, {{"column", name}, {"n", found.empty}});
+  if (found.count > 0) {
+    return loadError("pk_not_unique", name, {{"column", name}, {"value", found.value}, {"n", found.count}});
+  }
+  key = column;
+  return std::nullopt;
+}
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Runs the CREATE and the inserts inside the caller's transaction.
+// REQUIRES: the DB lock is held and a transaction is open.
+std::optional<Error> createAndInsert(sqlite3* conn, const CSVResult& plan, const std::vector<ColumnType>& types,
+                                     const CsvRecords& data) {
+  auto sqlError = [&](int rc) { return loadError("sql", cleanMessage(conn, rc)); };
+  if (int rc = sqlite3_exec(conn, plan.createSql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    return sqlError(rc);
+  }
+  std::string insertSql = "INSERT INTO " + quoteIdent(plan.table) + " VALUES (";
+  for (std::size_t i = 0; i < types.size(); ++i) insertSql += i == 0 ? "?" : ", ?";
+  insertSql += ")";
+  sqlite3_stmt* raw = nullptr;
+  if (int rc = sqlite3_prepare_v2(conn, insertSql.c_str(), static_cast<int>(insertSql.size()), &raw, nullptr);
+      rc != SQLITE_OK) {
+    return sqlError(rc);
+  }
+  PreparedStatement insert(raw);
+  for (std::size_t row = 0; row < data.size(); ++row) {
+    CsvRecord record = data[row];
+    for (std::size_t column = 0; column < types.size(); ++column) {
+      int parameter = static_cast<int>(column) + 1;
+      CellValue value = convert(column < record.size() ? record[column] : std::string_view(), types[column]);
+      int rc = SQLITE_OK;
+      if (auto* integer = std::get_if<int64_t>(&value)) {
+        rc = sqlite3_bind_int64(raw, parameter, *integer);
+      } else if (auto* real = std::get_if<double>(&value)) {
+        rc = sqlite3_bind_double(raw, parameter, *real);
+      } else if (auto* text = std::get_if<std::string_view>(&value)) {
+        // SQLITE_STATIC: the text lives in the CSV text or the records, both of which
+        // outlive the statement.
+        rc = sqlite3_bind_text64(raw, parameter, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+      } else {
+        rc = sqlite3_bind_null(raw, parameter);
+      }
+      if (rc != SQLITE_OK) return sqlError(rc);
+    }
+    if (int rc = sqlite3_step(raw); rc != SQLITE_DONE) return sqlError(rc);
+    sqlite3_reset(raw);
+  }
+  return std::nullopt;
+}
+
+// Runs the load in one transaction; rolls back (without a time limit) on any failure.
+// REQUIRES: the DB lock is held.
+std::optional<Error> runLoad(sqlite3* conn, std::chrono::milliseconds timeLimit, const CSVResult& plan,
+                             const std::vector<ColumnType>& types, const CsvRecords& data) {
+  if (conn == nullptr) return loadError("sql", "database is closed");
+  std::optional<Error> failure;
+  {
+    Deadline deadline(conn, timeLimit);
+    if (int rc = sqlite3_exec(conn, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      return loadError("sql", cleanMessage(conn, rc));  // no transaction of ours to roll back
+    }
+    failure = createAndInsert(conn, plan, types, data);
+    if (!failure) {
+      if (int rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        failure = loadError("sql", cleanMessage(conn, rc));
+      }
+    }
+  }
+  // An interrupted statement may already have ended the transaction.
+  if (failure && sqlite3_get_autocommit(conn) == 0) {
+    sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return failure;
+}
+
+}  // namespace
+
+LoadOutcome LoadCSV(DB& db, std::string_view info, std::string_view text) {
+  std::map<std::string, std::string> options = ParseInfo(info);
+  auto table = options.find("table");
+  if (table == options.end() || table->second.empty()) return failed(loadError("csv_no_table"));
+
+  auto sep = options.find("sep");
+  CsvReaderOptions reader{delimiter(sep == options.end() ? std::string_view() : sep->second, text), true};
+  auto records = readCSV(text, reader);
+  if (!records) return failed(loadError("csv_parse", records.error()));
+  CsvRecords data = std::move(*records);
+  if (data.empty() || data[0].empty()) return failed(loadError("csv_empty"));
+
+  CSVResult plan;
+  plan.table = table->second;
+  plan.columns.assign(data[0].begin(), data[0].end());
+  data.dropFirst();
+  plan.rows = static_cast<int64_t>(data.size());
+
+  std::vector<ColumnType> types;
+  for (std::size_t i = 0; i < plan.columns.size(); ++i) {
+    types.push_back(inferType(data, i));
+    plan.types.emplace_back(typeName(types.back()));
+  }
+  std::size_t key = kNoColumn;
+  if (auto refused = chooseKey(options, plan.columns, types, data, key)) return failed(std::move(*refused));
+  if (key != kNoColumn) plan.primaryKey = plan.columns[key];
+
+  plan.createSql = "CREATE TABLE " + quoteIdent(plan.table) + " (";
+  for (std::size_t i = 0; i < plan.columns.size(); ++i) {
+    if (i > 0) plan.createSql += ", ";
+    plan.createSql += quoteIdent(plan.columns[i]) + " " + plan.types[i];
+    if (i == key) plan.createSql += " PRIMARY KEY";
+  }
+  plan.createSql += ")";
+
+  std::chrono::milliseconds timeLimit = db.timeLimit();
+  std::optional<Error> failure =
+      db.locked([&](sqlite3* conn) { return runLoad(conn, timeLimit, plan, types, data); });
+  if (failure) return failed(std::move(*failure));
+  return LoadOutcome{std::move(plan), std::nullopt};
+}
+
+}  // namespace tovrel::db

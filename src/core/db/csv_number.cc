@@ -1,0 +1,69 @@
+#include "core/db/csv_number.h"
+
+#include <charconv>
+#include <limits>
+
+namespace tovrel::db {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
+  if (text.size() != lowerCase.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerCase[i]) return false;
+  }
+  return true;
+}
+
+// Reads the whole of digits in the given format. The text must begin with a digit or a
+// point: from_chars would take a sign, "inf" or "nan(...)" of its own.
+std::optional<double> readUnsigned(std::string_view digits, std::chars_format format) {
+  bool hex = format == std::chars_format::hex;
+  if (digits.empty() || !(digits[0] == '.' || (hex ? isHexDigit(digits[0]) : isDigit(digits[0])))) {
+    return std::nullopt;
+  }
+  double value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, format);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<int64_t> readInteger(std::string_view text) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  std::size_t firstDigit = (!text.empty() && text[0] == '-') ? 1 : 0;
+  if (text.size() <= firstDigit || !isDigit(text[firstDigit])) return std::nullopt;
+  int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> readDouble(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  std::optional<double> value;
+  if (equalsIgnoringCase(text, "inf") || equalsIgnoringCase(text, "infinity")) {
+    value = std::numeric_limits<double>::infinity();
+  } else if (equalsIgnoringCase(text, "nan")) {
+    value = std::numeric_limits<double>::quiet_NaN();
+  } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    std::string_view hex = text.substr(2);
+    if (hex.find_first_of("pP") == std::string_view::npos) return std::nullopt;  // exponent required
+    value = readUnsigned(hex, std::chars_format::hex);
+  } else {
+    value = readUnsigned(text, std::chars_format::general);
+  }
+  if (value && negative) *value = -*value;
+  return value;
+}
+
+}  // namespace tovrel::db

@@ -1,0 +1,164 @@
+#include "core/db/csv_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/db/unicode.h"
+
+namespace tovrel::db {
+
+// One run of the reader over one text. Positions are byte offsets into text_.
+class CsvParser {
+ public:
+  CsvParser(std::string_view text, const CsvReaderOptions& options)
+      : text_(text), separator_(options.separator), skipLeadingSpace_(options.skipLeadingSpace) {
+    stops_.fill(false);
+    stops_[static_cast<unsigned char>(separator_[0])] = true;
+    stops_['"'] = true;
+    stops_['\n'] = true;
+  }
+
+  tovrel::Result<CsvRecords> run() {
+    std::size_t pos = 0;
+    while (pos < text_.size()) {
+      if (std::size_t blank = blankLineLength(pos)) {
+        pos += blank;
+        continue;
+      }
+      auto next = readRecord(pos);
+      if (!next) return fail(next.error());
+      pos = *next;
+      out_.starts_.push_back(out_.fields_.size());
+    }
+    return std::move(out_);
+  }
+
+ private:
+  // The length of an empty line (LF, CR LF, or a CR that ends the text) at pos, or 0.
+  std::size_t blankLineLength(std::size_t pos) const {
+    if (text_[pos] == '\n') return 1;
+    if (text_[pos] != '\r') return 0;
+    if (pos + 1 == text_.size()) return 1;
+    return text_[pos + 1] == '\n' ? 2 : 0;
+  }
+
+  bool separatorAt(std::size_t pos) const {
+    return text_.compare(pos, separator_.size(), separator_) == 0;
+  }
+
+  // Reads the record that starts at pos; gives the position after its line end.
+  tovrel::Result<std::size_t> readRecord(std::size_t pos) {
+    for (;;) {
+      if (skipLeadingSpace_) pos = skipSpace(pos);
+      auto end = (pos < text_.size() && text_[pos] == '"') ? readQuoted(pos) : readUnquoted(pos);
+      if (!end) return end;
+      pos = *end;
+      if (pos < text_.size() && text_[pos] != '\n' && text_[pos] != '\r') {
+        pos += separator_.size();  // the field ended at a separator: another field follows
+        continue;
+      }
+      // The record ends here: at the end of the text, at LF, or at CR LF or a final CR.
+      if (pos < text_.size() && text_[pos] == '\r') ++pos;
+      if (pos < text_.size()) ++pos;
+      return pos;
+    }
+  }
+
+  std::size_t skipSpace(std::size_t pos) const {
+    while (pos < text_.size() && text_[pos] != '\n' && !separatorAt(pos)) {
+      std::size_t length = whiteSpaceLengthAt(text_, pos);
+      if (length == 0) break;
+      pos += length;
+    }
+    return pos;
+  }
+
+  // An unquoted field from pos; gives the position of what ended it: a separator, the LF
+  // or the CR before it, or the end of the text.
+  tovrel::Result<std::size_t> readUnquoted(std::size_t start) {
+    std::size_t pos = start;
+    const std::size_t size = text_.size();
+    for (;; ++pos) {
+      while (pos < size && !stops_[static_cast<unsigned char>(text_[pos])]) ++pos;
+      if (pos == size || text_[pos] == '\n') {
+        if (pos > start && text_[pos - 1] == '\r') --pos;  // CR LF, or a CR that ends the text
+        break;
+      }
+      if (text_[pos] == '"') return errorAt(pos, "bare \" in non-quoted field");
+      if (separatorAt(pos)) break;
+    }
+    out_.fields_.push_back(text_.substr(start, pos - start));
+    return pos;
+  }
+
+  // A quoted field whose opening quote is at open; gives the position after the closing
+  // quote, which must be a separator, a line end or the end of the text.
+  tovrel::Result<std::size_t> readQuoted(std::size_t open) {
+    std::size_t pos = open + 1;
+    bool doubledQuotes = false;
+    std::size_t close;
+    for (;;) {
+      close = text_.find('"', pos);
+      if (close == std::string_view::npos) return errorAt(open, "quoted field not closed");
+      if (close + 1 < text_.size() && text_[close + 1] == '"') {
+        doubledQuotes = true;
+        pos = close + 2;
+        continue;
+      }
+      break;
+    }
+    std::string_view content = text_.substr(open + 1, close - open - 1);
+    out_.fields_.push_back(doubledQuotes ? unescape(content) : content);
+
+    std::size_t after = close + 1;
+    if (after == text_.size() || text_[after] == '\n') return after;
+    if (text_[after] == '\r' && (after + 1 == text_.size() || text_[after + 1] == '\n')) return after;
+    if (separatorAt(after)) return after;
+    return errorAt(after, "text after the closing \" of a quoted field");
+  }
+
+  // content with every "" turned into ", copied into the records' own storage.
+  std::string_view unescape(std::string_view content) {
+    if (!out_.unescaped_) out_.unescaped_ = std::make_unique<char[]>(text_.size());
+    char* begin = out_.unescaped_.get() + unescapedUsed_;
+    char* write = begin;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+      *write++ = content[i];
+      if (content[i] == '"') ++i;  // the second quote of the pair
+    }
+    std::size_t length = static_cast<std::size_t>(write - begin);
+    unescapedUsed_ += length;
+    return {begin, length};
+  }
+
+  tovrel::Failure errorAt(std::size_t pos, std::string_view what) const {
+    std::string_view before = text_.substr(0, pos);
+    std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    std::size_t lineStart = before.rfind('\n');
+    lineStart = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+    std::size_t column = 1;
+    for (std::size_t i = lineStart; i < pos; ++i) {
+      if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;  // count characters
+    }
+    return fail("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                std::string(what));
+  }
+
+  std::string_view text_;
+  std::string_view separator_;
+  bool skipLeadingSpace_;
+  std::array<bool, 256> stops_;  // bytes that can end an unquoted field
+  CsvRecords out_;
+  std::size_t unescapedUsed_ = 0;
+};
+
+tovrel::Result<CsvRecords> readCSV(std::string_view text, const CsvReaderOptions& options) {
+  const std::string& separator = options.separator;
+  if (separator.empty() || separator.find_first_of("\"\r\n") != std::string::npos) {
+    return fail("invalid separator");
+  }
+  return CsvParser(text, options).run();
+}
+
+}  // namespace tovrel::db
