@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/db/rebuild_constraints.h"
+#include "core/db/rebuild_default.h"
 #include "core/db/rebuild_identifiers.h"
 #include "core/db/schema_catalog.h"
 #include "core/db/statement.h"
@@ -108,7 +109,7 @@ std::string columnDefinition(const catalog::ColumnInfo& column, const Rebuild& r
   } else if (column.notNull) {
     definition += " NOT NULL";
   }
-  if (column.defaultValue) definition += " DEFAULT " + *column.defaultValue;
+  if (column.defaultValue) definition += " DEFAULT " + defaultExpression(*column.defaultValue);
   return definition;
 }
 

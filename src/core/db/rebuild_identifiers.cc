@@ -80,6 +80,7 @@ class TypeNameReader {
 
 bool isPlainTypeName(std::string_view type) {
   TypeNameReader reader(type);
+  reader.skipBlanks();
   if (!reader.word()) return false;
   for (;;) {
     reader.skipBlanks();
@@ -96,7 +97,9 @@ bool isPlainTypeName(std::string_view type) {
     if (!reader.signedNumber()) return false;
     reader.skipBlanks();
   }
-  return reader.accept(')') && reader.atEnd();
+  if (!reader.accept(')')) return false;
+  reader.skipBlanks();
+  return reader.atEnd();
 }
 
 std::string quoteIdentIfNeeded(std::string_view name) {

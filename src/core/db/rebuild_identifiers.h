@@ -16,7 +16,8 @@ std::string quoteIdentIfNeeded(std::string_view name);
 
 // True for a plain SQL type name: words that are no SQL keyword, optionally followed by one
 // or two signed numbers in parentheses ("TEXT", "VARCHAR(20)", "DECIMAL(10, 2)",
-// "UNSIGNED BIG INT"). Anything else could add constraints, clauses or statements.
+// "UNSIGNED BIG INT"), blanks around it allowed. Anything else could add constraints,
+// clauses or statements.
 bool isPlainTypeName(std::string_view type);
 
 // Each name through quoteIdentIfNeeded.
