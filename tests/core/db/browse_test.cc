@@ -1,0 +1,162 @@
+#include "core/db/browse.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/db/db.h"
+
+namespace tovrel::db {
+namespace {
+
+std::unique_ptr<DB> openWith(std::string_view sql) {
+  auto db = DB::Open();
+  EXPECT_TRUE(db.ok()) << db.error();
+  ExecOutcome outcome = (*db)->Exec(sql);
+  EXPECT_FALSE(outcome.error) << outcome.error->message;
+  return std::move(db).value();
+}
+
+// items holds ids 1..250 with names n1..n250.
+class BrowseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = openWith(
+        "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)"
+        " INSERT INTO items SELECT i, 'n' || i FROM n;"
+        "CREATE VIEW evens AS SELECT id FROM items WHERE id % 2 = 0;");
+  }
+
+  std::unique_ptr<DB> db_;
+};
+
+TEST_F(BrowseTest, ClampsLimitAndOffsetAndReportsTheAskedOffset) {
+  struct Case {
+    int64_t offset, limit;
+    std::string statement;
+    size_t rows;
+    int64_t firstId;
+  };
+  const Case cases[] = {
+      {0, 0, "SELECT * FROM \"items\" LIMIT 100 OFFSET 0", 100, 1},
+      {0, 20'000, "SELECT * FROM \"items\" LIMIT 100 OFFSET 0", 100, 1},
+      {0, -1, "SELECT * FROM \"items\" LIMIT 100 OFFSET 0", 100, 1},
+      {0, 10'000, "SELECT * FROM \"items\" LIMIT 10000 OFFSET 0", 250, 1},
+      {0, 10'001, "SELECT * FROM \"items\" LIMIT 100 OFFSET 0", 100, 1},
+      {0, 1, "SELECT * FROM \"items\" LIMIT 1 OFFSET 0", 1, 1},
+      {-5, 10, "SELECT * FROM \"items\" LIMIT 10 OFFSET 0", 10, 1},
+      {245, 10, "SELECT * FROM \"items\" LIMIT 10 OFFSET 245", 5, 246},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement + " offset " + std::to_string(c.offset));
+    auto page = Browse(*db_, "items", "", false, c.offset, c.limit);
+    ASSERT_TRUE(page.ok()) << page.error();
+    EXPECT_EQ(page->result.statement, c.statement);
+    EXPECT_EQ(page->result.verb, "SELECT");
+    EXPECT_EQ(page->total, 250);
+    EXPECT_EQ(page->offset, c.offset);
+    ASSERT_EQ(page->result.rows.size(), c.rows);
+    EXPECT_EQ(page->result.rows.front().front(), Value(c.firstId));
+  }
+}
+
+TEST_F(BrowseTest, OrdersByTheQuotedColumnDescendingOnlyWithAColumn) {
+  auto page = Browse(*db_, "items", "id", true, 0, 3);
+  ASSERT_TRUE(page.ok()) << page.error();
+  EXPECT_EQ(page->result.statement, "SELECT * FROM \"items\" ORDER BY \"id\" DESC LIMIT 3 OFFSET 0");
+  EXPECT_EQ(page->result.columns, (std::vector<std::string>{"id", "name"}));
+  EXPECT_EQ(page->result.rows, (std::vector<Row>{{int64_t{250}, std::string("n250")},
+                                                 {int64_t{249}, std::string("n249")},
+                                                 {int64_t{248}, std::string("n248")}}));
+
+  auto ascending = Browse(*db_, "items", "name", false, 0, 2);
+  ASSERT_TRUE(ascending.ok()) << ascending.error();
+  EXPECT_EQ(ascending->result.statement, "SELECT * FROM \"items\" ORDER BY \"name\" LIMIT 2 OFFSET 0");
+  EXPECT_EQ(ascending->result.rows.front().back(), Value(std::string("n1")));
+
+  auto unordered = Browse(*db_, "items", "", true, 0, 2);
+  ASSERT_TRUE(unordered.ok()) << unordered.error();
+  EXPECT_EQ(unordered->result.statement, "SELECT * FROM \"items\" LIMIT 2 OFFSET 0");
+}
+
+TEST_F(BrowseTest, BrowsesViews) {
+  auto page = Browse(*db_, "evens", "id", true, 0, 2);
+  ASSERT_TRUE(page.ok()) << page.error();
+  EXPECT_EQ(page->total, 125);
+  EXPECT_EQ(page->result.rows, (std::vector<Row>{{int64_t{250}}, {int64_t{248}}}));
+}
+
+TEST_F(BrowseTest, UnknownNamesFailExactlyAndCaseSensitively) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"nope", "unknown table \"nope\""},
+      {"ITEMS", "unknown table \"ITEMS\""},
+      {"Items", "unknown table \"Items\""},
+      {"sqlite_schema", "unknown table \"sqlite_schema\""},
+      {"a\"b\\c", "unknown table \"a\\\"b\\\\c\""},
+      {"", "unknown table \"\""},
+  };
+  for (const auto& [name, error] : cases) {
+    auto page = Browse(*db_, name, "", false, 0, 10);
+    ASSERT_FALSE(page.ok()) << name;
+    EXPECT_EQ(page.error(), error);
+  }
+}
+
+TEST_F(BrowseTest, FailingQueryGivesItsMessage) {
+  ASSERT_FALSE(db_->Exec("CREATE TABLE gone(x); CREATE VIEW stale AS SELECT x FROM gone;"
+                         "DROP TABLE gone;")
+                   .error);
+  auto page = Browse(*db_, "stale", "", false, 0, 10);
+  ASSERT_FALSE(page.ok());
+  EXPECT_EQ(page.error(), "no such table: main.gone");
+}
+
+TEST_F(BrowseTest, PageJsonHasResultKeysTotalAndItsOwnOffset) {
+  auto page = Browse(*db_, "items", "id", false, -5, 2);
+  ASSERT_TRUE(page.ok()) << page.error();
+  nlohmann::json json = *page;
+  EXPECT_EQ(json["offset"], -5);
+  EXPECT_EQ(json["total"], 250);
+  EXPECT_EQ(json["statement"], "SELECT * FROM \"items\" ORDER BY \"id\" LIMIT 2 OFFSET 0");
+  EXPECT_EQ(json["verb"], "SELECT");
+  EXPECT_EQ(json["hasRows"], true);
+  EXPECT_EQ(json["columns"], nlohmann::json::parse(R"(["id","name"])"));
+  EXPECT_EQ(json["rows"], nlohmann::json::parse(R"([[1,"n1"],[2,"n2"]])"));
+  EXPECT_EQ(json["changes"], 0);
+  // Same keys as the result's own JSON, plus total.
+  nlohmann::json resultJson = page->result;
+  for (const auto& [key, value] : resultJson.items()) EXPECT_TRUE(json.contains(key)) << key;
+  EXPECT_EQ(json.size(), resultJson.size() + 1);
+}
+
+TEST(BrowseNamesTest, HostileTableAndColumnNamesAreQuoted) {
+  const std::string table = "x\"; DROP TABLE keep; --";
+  const std::string column = "a \"b\" order";
+  auto db = openWith(
+      "CREATE TABLE keep(v);"
+      "CREATE TABLE \"x\"\"; DROP TABLE keep; --\"(\"a \"\"b\"\" order\" INT, \"select\" TEXT);"
+      "INSERT INTO \"x\"\"; DROP TABLE keep; --\" VALUES (1, 'p'), (3, 'q'), (2, 'r');");
+  auto page = Browse(*db, table, column, true, 0, 10);
+  ASSERT_TRUE(page.ok()) << page.error();
+  EXPECT_EQ(page->total, 3);
+  EXPECT_EQ(page->result.columns, (std::vector<std::string>{column, "select"}));
+  EXPECT_EQ(page->result.rows, (std::vector<Row>{{int64_t{3}, std::string("q")},
+                                                 {int64_t{2}, std::string("r")},
+                                                 {int64_t{1}, std::string("p")}}));
+  ExecOutcome check = db->Exec("SELECT count(*) FROM keep");
+  EXPECT_FALSE(check.error);
+}
+
+TEST(BrowseNamesTest, ClosedDatabaseFails) {
+  auto db = openWith("CREATE TABLE t(x);");
+  ASSERT_TRUE(db->Close().ok());
+  auto page = Browse(*db, "t", "", false, 0, 10);
+  ASSERT_FALSE(page.ok());
+  EXPECT_EQ(page.error(), "database is closed");
+}
+
+}  // namespace
+}  // namespace tovrel::db
