@@ -6,6 +6,7 @@
 
 #include "shell/http/access_token.h"
 #include "shell/http/directory_listing.h"
+#include "shell/http/json_body.h"
 
 namespace tovrel::shell::http {
 namespace {
@@ -59,12 +60,8 @@ Response methodNotAllowed(const Request& request, std::string_view allowed) {
   return response;
 }
 
-// The request body as a JSON object, or nullopt when it is not one.
-std::optional<nlohmann::json> bodyObject(const Request& request) {
-  nlohmann::json body = nlohmann::json::parse(request.body, nullptr, /*allow_exceptions=*/false);
-  if (!body.is_object()) return std::nullopt;
-  return body;
-}
+// The request body as a JSON object, or nullopt when it is not one (or nested too deeply).
+std::optional<nlohmann::json> bodyObject(const Request& request) { return parseJsonObject(request.body); }
 
 nlohmann::json filtersJson(const std::vector<FileFilter>& filters) {
   nlohmann::json list = nlohmann::json::array();
@@ -202,11 +199,13 @@ Response ServeShell::handleApi(const Request& request) {
 Response ServeShell::handleCall(const Request& request) {
   std::optional<nlohmann::json> body = bodyObject(request);
   if (!body || !body->contains("method") || !(*body)["method"].is_string()) {
-    return jsonError(400, R"(malformed request body: expected {"method": NAME, "args": [...]})");
+    return jsonError(400, R"(malformed request body: expected {"method": NAME, "args": [...]}, nested at most )" +
+                              std::to_string(kMaxJsonNesting) + " levels deep");
   }
   const std::string& method = (*body)["method"].get_ref<const std::string&>();
   auto args = body->find("args");
-  app::Answer answer = service_.call(method, args == body->end() ? nlohmann::json::array() : *args);
+  static const nlohmann::json kNoArguments = nlohmann::json::array();
+  app::Answer answer = service_.call(method, args == body->end() ? kNoArguments : *args);
   switch (answer.kind) {
     case app::Answer::Kind::Result:
       return jsonResponse(200, "{\"result\":" + (answer.resultJson.empty() ? std::string("null") : answer.resultJson) + "}");

@@ -107,6 +107,9 @@ class ServeShell final : public Shell {
   // previous handlers are then restored). At most one shell per process may do this.
   void stopOnSignals();
 
+  // The number of pages connected to /api/events (for diagnostics and tests).
+  std::size_t eventStreamCount() const { return events_.streamCount(); }
+
   // Shell
   void emit(std::string_view name, const nlohmann::json& payload) override;
   Result<std::string> openFileDialog(const OpenDialogOptions& options) override;
