@@ -53,19 +53,19 @@ tovrel::Result<KeyCheck> checkKey(sqlite3* conn, std::string_view table, std::st
 
   const std::string quotedTable = quoteIdent(table);
   const std::string quotedColumn = quoteIdent(column);
-  auto empty = catalog::queryCount(conn, "SELECT count(*) FROM " + quotedTable + " WHERE " + quotedColumn +
-                                    " IS NULL OR " + quotedColumn + " = ''");
+  const std::string emptyQuery = "SELECT count(*) FROM " + quotedTable + " WHERE " +
+                                 quotedColumn + " IS NULL OR " + quotedColumn + " = ''";
+  auto empty = catalog::queryCount(conn, emptyQuery);
   if (!empty) return fail(empty.error());
   if (*empty > 0) return KeyCheck{false, "pk_empty", "", *empty};
 
   std::optional<KeyCheck> duplicate;
-  auto searched = catalog::queryRows(conn,
-                  "SELECT " + quotedColumn + ", count(*) FROM " + quotedTable + " GROUP BY " +
-                      quotedColumn + " HAVING count(*) > 1 LIMIT 1",
-                  {}, [&](sqlite3_stmt* stmt) {
-                    duplicate = KeyCheck{false, "pk_not_unique", displayText(displayValue(stmt, 0)),
-                                     sqlite3_column_int64(stmt, 1)};
-                  });
+  const std::string duplicateQuery = "SELECT " + quotedColumn + ", count(*) FROM " + quotedTable +
+                                     " GROUP BY " + quotedColumn + " HAVING count(*) > 1 LIMIT 1";
+  auto searched = catalog::queryRows(conn, duplicateQuery, {}, [&](sqlite3_stmt* stmt) {
+    duplicate = KeyCheck{false, "pk_not_unique", displayText(displayValue(stmt, 0)),
+                         sqlite3_column_int64(stmt, 1)};
+  });
   // No repeated value, or a failed search, lets the column be the key.
   if (!searched || !duplicate) return KeyCheck{true, "", "", 0};
   return *duplicate;

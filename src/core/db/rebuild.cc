@@ -28,15 +28,16 @@ tovrel::Result<void> validate(const std::vector<catalog::ColumnInfo>& columns,
   auto unknown = [](std::string_view name) {
     return fail("unknown column " + quoteForMessage(name));
   };
-  if (request.primaryKey && !request.primaryKey->empty() && !hasColumn(columns, *request.primaryKey)) {
-    return unknown(*request.primaryKey);
-  }
+  const std::optional<std::string>& key = request.primaryKey;
+  if (key && !key->empty() && !hasColumn(columns, *key)) return unknown(*key);
   if (request.types) {
     for (const auto& [column, type] : *request.types) {
       if (!hasColumn(columns, column)) return unknown(column);
     }
     for (const auto& [column, type] : *request.types) {
-      if (!type.empty() && !isPlainTypeName(type)) return fail("invalid type " + quoteForMessage(type));
+      if (!type.empty() && !isPlainTypeName(type)) {
+        return fail("invalid type " + quoteForMessage(type));
+      }
     }
   }
   if (request.foreignKey && !hasColumn(columns, request.foreignKey->column)) {
@@ -57,9 +58,10 @@ std::vector<std::string> keyColumns(const std::vector<catalog::ColumnInfo>& colu
   for (const catalog::ColumnInfo& column : columns) {
     if (column.primaryKey > 0) keyed.push_back(&column);
   }
-  std::sort(keyed.begin(), keyed.end(), [](const catalog::ColumnInfo* a, const catalog::ColumnInfo* b) {
-    return a->primaryKey < b->primaryKey;
-  });
+  std::sort(keyed.begin(), keyed.end(),
+            [](const catalog::ColumnInfo* a, const catalog::ColumnInfo* b) {
+              return a->primaryKey < b->primaryKey;
+            });
   std::vector<std::string> names;
   for (const catalog::ColumnInfo* column : keyed) names.push_back(column->name);
   return names;
@@ -90,7 +92,8 @@ tovrel::Result<std::vector<std::string>> dependentObjects(sqlite3* conn, std::st
       conn,
       "SELECT sql FROM sqlite_schema WHERE tbl_name = ? AND type IN ('index', 'trigger') "
       "AND sql IS NOT NULL",
-      {table}, [&](sqlite3_stmt* stmt) { statements.push_back(catalog::columnText(stmt, 0) + ";"); });
+      {table},
+      [&](sqlite3_stmt* stmt) { statements.push_back(catalog::columnText(stmt, 0) + ";"); });
   if (!read) return fail(read.error());
   return statements;
 }
@@ -140,7 +143,9 @@ tovrel::Result<std::vector<std::string>> rebuildScript(sqlite3* conn, std::strin
     definitions.push_back(columnDefinition(column, request, singleKeyColumn));
     names.push_back(column.name);
   }
-  if (keys.size() > 1) definitions.push_back("PRIMARY KEY (" + joinTexts(quoteAll(keys), ", ") + ")");
+  if (keys.size() > 1) {
+    definitions.push_back("PRIMARY KEY (" + joinTexts(quoteAll(keys), ", ") + ")");
+  }
   for (std::string& unique : *uniques) definitions.push_back(std::move(unique));
   for (const FkDef& key : newForeignKeys) definitions.push_back(key.sql());
 
@@ -152,7 +157,8 @@ tovrel::Result<std::vector<std::string>> rebuildScript(sqlite3* conn, std::strin
       "PRAGMA foreign_keys = OFF;",
       "PRAGMA legacy_alter_table = ON;",
       "CREATE TABLE " + newName + " (\n  " + joinTexts(definitions, ",\n  ") + "\n);",
-      "INSERT INTO " + newName + " (" + columnList + ") SELECT " + columnList + " FROM " + oldName + ";",
+      "INSERT INTO " + newName + " (" + columnList + ") SELECT " + columnList + " FROM " +
+          oldName + ";",
       "DROP TABLE " + oldName + ";",
       "ALTER TABLE " + newName + " RENAME TO " + oldName + ";",
   };

@@ -63,7 +63,8 @@ tovrel::Result<std::vector<std::string>> uniqueDefs(sqlite3* conn, std::string_v
         conn, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index},
         [&](sqlite3_stmt* stmt) { columns.push_back(catalog::columnText(stmt, 0)); });
     if (!read) return fail(read.error());
-    if (!singleKeyColumn.empty() && columns.size() == 1 && columns.front() == singleKeyColumn) continue;
+    bool onlyTheKey = columns.size() == 1 && columns.front() == singleKeyColumn;
+    if (!singleKeyColumn.empty() && onlyTheKey) continue;
     constraints.push_back("UNIQUE (" + joinTexts(quoteAll(columns), ", ") + ")");
   }
   return constraints;

@@ -31,9 +31,8 @@ bool isWholeQuoted(std::string_view text, char quote) {
 }
 
 bool isBlobLiteral(std::string_view text) {
-  if (text.size() < 3 || (text[0] != 'x' && text[0] != 'X') || text[1] != '\'' || text.back() != '\'') {
-    return false;
-  }
+  if (text.size() < 3 || (text[0] != 'x' && text[0] != 'X')) return false;
+  if (text[1] != '\'' || text.back() != '\'') return false;
   for (size_t at = 2; at + 1 < text.size(); ++at) {
     if (!isHexDigit(text[at])) return false;
   }

@@ -19,11 +19,13 @@ constexpr std::array<std::string_view, 35> kQuotedWords = {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNameChar(char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_'; }
 
 bool isKeyword(std::string_view name) {
   std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   if (std::find(kQuotedWords.begin(), kQuotedWords.end(), upper) != kQuotedWords.end()) return true;
   // Every other SQLite keyword as well: a bare LIMIT breaks the script, and a bare
   // CURRENT_DATE in the copying SELECT reads today's date instead of the column.
@@ -32,8 +34,7 @@ bool isKeyword(std::string_view name) {
 
 bool isPlainName(std::string_view name) {
   if (name.empty() || isAsciiDigit(name.front())) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_'; });
+  return std::all_of(name.begin(), name.end(), isNameChar);
 }
 
 // Reads the text from `at` on; each step advances `at` past what it accepted.
@@ -56,7 +57,7 @@ class TypeNameReader {
   bool word() {
     size_t start = at_;
     if (at_ == text_.size() || isAsciiDigit(text_[at_])) return false;
-    while (at_ < text_.size() && (isAsciiLetter(text_[at_]) || isAsciiDigit(text_[at_]) || text_[at_] == '_')) ++at_;
+    while (at_ < text_.size() && isNameChar(text_[at_])) ++at_;
     return at_ > start && !isKeyword(text_.substr(start, at_ - start));
   }
   bool signedNumber() {

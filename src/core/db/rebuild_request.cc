@@ -20,17 +20,18 @@ tovrel::Result<std::optional<std::string>> optionalText(const nlohmann::json& ob
   return std::optional<std::string>{it->get<std::string>()};
 }
 
-tovrel::Result<std::optional<std::map<std::string, std::string>>> readTypes(
-    const nlohmann::json& object) {
+using TypeMap = std::map<std::string, std::string>;
+
+tovrel::Result<std::optional<TypeMap>> readTypes(const nlohmann::json& object) {
   auto it = object.find("types");
-  if (it == object.end() || it->is_null()) return std::optional<std::map<std::string, std::string>>{};
+  if (it == object.end() || it->is_null()) return std::optional<TypeMap>{};
   if (!it->is_object()) return badMember("types", "an object of column names to type texts");
-  std::map<std::string, std::string> types;
+  TypeMap types;
   for (const auto& [column, type] : it->items()) {
     if (!type.is_string()) return badMember("types." + column, "text");
     types[column] = type.get<std::string>();
   }
-  return std::optional<std::map<std::string, std::string>>{std::move(types)};
+  return std::optional<TypeMap>{std::move(types)};
 }
 
 tovrel::Result<std::optional<ForeignKeyChange>> readForeignKey(const nlohmann::json& object) {

@@ -56,7 +56,8 @@ void to_json(nlohmann::json& out, const Column& column) {
 }
 
 void to_json(nlohmann::json& out, const ForeignKey& foreignKey) {
-  out = nlohmann::json{{"from", foreignKey.from}, {"table", foreignKey.table}, {"to", foreignKey.to}};
+  out = nlohmann::json{
+      {"from", foreignKey.from}, {"table", foreignKey.table}, {"to", foreignKey.to}};
 }
 
 void to_json(nlohmann::json& out, const Table& table) {
@@ -75,7 +76,8 @@ tovrel::Result<std::vector<Table>> Schema(DB& db) {
     if (conn == nullptr) return fail(catalog::kDatabaseClosed);
     std::vector<CatalogueEntry> entries;
     auto read = catalog::queryRows(conn, kCatalogueQuery, {}, [&](sqlite3_stmt* stmt) {
-      entries.push_back({catalog::columnText(stmt, 0), catalog::columnText(stmt, 1), catalog::columnText(stmt, 2)});
+      entries.push_back({catalog::columnText(stmt, 0), catalog::columnText(stmt, 1),
+                         catalog::columnText(stmt, 2)});
     });
     if (!read) return fail(read.error());
 

@@ -35,7 +35,8 @@ tovrel::Result<void> queryRows(sqlite3* conn, std::string_view sql,
   for (std::string_view param : params) {
     // A default-constructed view has no data pointer, which SQLite would bind as NULL.
     const char* text = param.data() != nullptr ? param.data() : "";
-    rc = sqlite3_bind_text64(stmt.get(), index++, text, param.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    rc = sqlite3_bind_text64(stmt.get(), index++, text, param.size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8);
     if (rc != SQLITE_OK) return fail(cleanMessage(conn, rc));
   }
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) onRow(stmt.get());
@@ -76,7 +77,8 @@ tovrel::Result<std::vector<ColumnInfo>> tableColumns(sqlite3* conn, std::string_
   return columns;
 }
 
-tovrel::Result<std::vector<ForeignKeyInfo>> tableForeignKeys(sqlite3* conn, std::string_view table) {
+tovrel::Result<std::vector<ForeignKeyInfo>> tableForeignKeys(sqlite3* conn,
+                                                             std::string_view table) {
   std::vector<ForeignKeyInfo> keys;
   auto done = queryRows(
       conn, "SELECT \"from\", \"table\", coalesce(\"to\", '') FROM pragma_foreign_key_list(?)",

@@ -132,6 +132,16 @@ TEST_F(BrowseTest, PageJsonHasResultKeysTotalAndItsOwnOffset) {
   EXPECT_EQ(json.size(), resultJson.size() + 1);
 }
 
+TEST(BrowseValuesTest, PagesCarryDisplayValuesAndInfinitiesAsText) {
+  auto db = openWith(
+      "CREATE TABLE v (r REAL, b BLOB, d DATETIME);"
+      "INSERT INTO v VALUES (1e999, x'ff00', '2024-03-01 00:00:00'), (-1e999, x'41', NULL);");
+  auto page = Browse(*db, "v", "", false, 0, 10);
+  ASSERT_TRUE(page.ok()) << page.error();
+  EXPECT_EQ(nlohmann::json(*page)["rows"],
+            nlohmann::json::parse(R"([["Inf",{"blob":2},"2024-03-01"],["-Inf","A",null]])"));
+}
+
 TEST(BrowseNamesTest, HostileTableAndColumnNamesAreQuoted) {
   const std::string table = "x\"; DROP TABLE keep; --";
   const std::string column = "a \"b\" order";
