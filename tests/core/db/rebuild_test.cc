@@ -247,6 +247,23 @@ TEST(RebuildSQLTest, HostileNamesAreQuotedAndTheScriptKeepsDataIndexesAndTrigger
   EXPECT_EQ(after.results[3].rows, (std::vector<Row>{{int64_t{1}}}));
 }
 
+TEST(RebuildSQLTest, KeepsTheRowsAndReferencesOfTablesThatReferenceIt) {
+  auto db = openWith(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b');"
+      "CREATE TABLE child (t_id INT REFERENCES t (id) ON DELETE CASCADE);"
+      "INSERT INTO child VALUES (1), (2), (2);");
+  auto script = RebuildSQL(*db, "t", types({{"name", "VARCHAR(10)"}}));
+  ASSERT_TRUE(script.ok()) << script.error();
+  runAndExpectRowsKept(*db, "t", *script);
+  EXPECT_EQ(rowsOf(*db, "child"), (std::vector<std::string>{"[1]", "[2]", "[2]"}));
+  ExecOutcome after = db->Exec(
+      "SELECT \"table\" FROM pragma_foreign_key_list('child');"
+      "DELETE FROM t WHERE id = 2; SELECT count(*) FROM child;");
+  ASSERT_FALSE(after.error) << after.error->message;
+  EXPECT_EQ(after.results[0].rows, (std::vector<Row>{{std::string("t")}}));
+  EXPECT_EQ(after.results[2].rows, (std::vector<Row>{{int64_t{1}}}));
+}
+
 TEST(RebuildSQLTest, RejectsUnknownNamesAndTypesThatAreNoTypeName) {
   auto db = openWith("CREATE TABLE t (id INTEGER, name TEXT);");
   struct Case {
