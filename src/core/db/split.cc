@@ -17,6 +17,18 @@ bool isWordByte(char c) {
 }
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The position of the next byte at or after `at` (and before `end`) that may open a quoted
+// run or a comment, or `end`.
+std::size_t nextSpecial(std::string_view text, std::size_t at, std::size_t end = npos) {
+  if (end > text.size()) end = text.size();
+  while (at < end) {
+    const char c = text[at];
+    if (isQuote(c) || c == '-' || c == '/') return at;
+    ++at;
+  }
+  return end;
+}
+
 bool startsPair(std::string_view text, std::size_t at, char first, char second) {
   return text[at] == first && at + 1 < text.size() && text[at + 1] == second;
 }
@@ -91,19 +103,24 @@ class StrippedPrefix {
   void feed(std::size_t end) {
     std::size_t at = fed_;
     while (at < end) {
-      const char c = text_[at];
       const bool pairFits = at + 1 < end;
       switch (state_) {
-        case State::kNormal:
+        case State::kNormal: {
+          const std::size_t special = nextSpecial(text_, at, end);
+          stripped_.append(text_.substr(at, special - at));
+          at = special;
+          if (at == end) break;
+          const char c = text_[at];
+          const bool pairAfter = at + 1 < end;
           if (isQuote(c)) {
             quote_ = c;
             state_ = State::kQuote;
             stripped_.push_back(c);
             ++at;
-          } else if (pairFits && c == '-' && text_[at + 1] == '-') {
+          } else if (pairAfter && c == '-' && text_[at + 1] == '-') {
             state_ = State::kLineComment;
             at += 2;
-          } else if (pairFits && c == '/' && text_[at + 1] == '*') {
+          } else if (pairAfter && c == '/' && text_[at + 1] == '*') {
             state_ = State::kBlockComment;
             at += 2;
           } else {
@@ -111,32 +128,37 @@ class StrippedPrefix {
             ++at;
           }
           break;
-        case State::kQuote:
-          stripped_.push_back(c);
-          if (c == quote_) {
-            if (pairFits && text_[at + 1] == quote_) {
-              stripped_.push_back(c);
-              at += 2;
-              break;
-            }
+        }
+        case State::kQuote: {
+          const std::size_t close = findBefore(quote_, at, end);
+          stripped_.append(text_.substr(at, close - at));
+          at = close;
+          if (at == end) break;
+          stripped_.push_back(quote_);
+          if (at + 1 < end && text_[at + 1] == quote_) {
+            stripped_.push_back(quote_);
+            at += 2;
+          } else {
             state_ = State::kNormal;
+            ++at;
           }
-          ++at;
           break;
+        }
         case State::kLineComment:
-          if (c == '\n') {
+          at = findBefore('\n', at, end);
+          if (at < end) {
             stripped_.push_back(' ');
             state_ = State::kNormal;
+            ++at;
           }
-          ++at;
           break;
         case State::kBlockComment:
-          if (pairFits && c == '*' && text_[at + 1] == '/') {
+          if (pairFits && text_[at] == '*' && text_[at + 1] == '/') {
             stripped_.push_back(' ');
             state_ = State::kNormal;
             at += 2;
           } else {
-            ++at;
+            at = findBefore('*', at + 1, end);
           }
           break;
       }
@@ -144,10 +166,19 @@ class StrippedPrefix {
     fed_ = at;
   }
 
+  // The position of the next `c` in text_[from, end), or end.
+  std::size_t findBefore(char c, std::size_t from, std::size_t end) const {
+    if (from >= end) return end;
+    const std::size_t found = text_.substr(0, end).find(c, from);
+    return found == npos ? end : found;
+  }
+
   void trackWords() {
     const std::string_view stripped = stripped_;
     while (scanned_ < stripped.size()) {
-      const std::size_t space = whiteSpaceLengthAt(stripped, scanned_);
+      const auto byte = static_cast<unsigned char>(stripped[scanned_]);
+      const std::size_t space = byte < 0x80 ? (isAsciiSpace(static_cast<char>(byte)) ? 1 : 0)
+                                            : whiteSpaceLengthAt(stripped, scanned_);
       if (space > 0) {
         inWord_ = false;
         scanned_ += space;
@@ -253,6 +284,10 @@ std::string stripComments(std::string_view text) {
   out.reserve(text.size());
   std::size_t at = 0;
   while (at < text.size()) {
+    const std::size_t special = nextSpecial(text, at);
+    out.append(text.substr(at, special - at));
+    at = special;
+    if (at == text.size()) break;
     const char c = text[at];
     if (isQuote(c)) {
       const std::size_t end = quotedRunEnd(text, at);

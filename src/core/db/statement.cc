@@ -83,13 +83,18 @@ struct Run {
   const Deadline* deadline;
   StatementOutcome outcome;
 
-  void fail(int rc) {
+  // A failure of SQLite's call; `stepping` tells a step from a prepare.
+  void fail(int rc, bool stepping) {
     Error error;
     if (deadline != nullptr && deadline->passed()) {
       error.code = "timeout";
       error.message = formatDuration(deadline->limit());
     } else if (attachDeniedSince()) {
-      error.code = outcome.result.verb == "VACUUM" ? "vacuum_into_forbidden" : "attach_forbidden";
+      // An ATTACH statement is refused while it is prepared; VACUUM INTO attaches its
+      // target only while it runs, so a refusal while stepping is a VACUUM even when its
+      // first word is glued to a name (vacuum"main"into'y.db').
+      const bool vacuum = stepping || outcome.result.verb == "VACUUM";
+      error.code = vacuum ? "vacuum_into_forbidden" : "attach_forbidden";
     } else {
       error.code = "sql";
       error.message = cleanMessage(conn, rc);
@@ -185,7 +190,7 @@ StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offse
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(conn, rest, static_cast<int>(end - rest), &stmt, &tail);
     if (rc != SQLITE_OK) {
-      run.fail(rc);
+      run.fail(rc, false);
       break;
     }
     rest = tail;
@@ -205,7 +210,7 @@ StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offse
     nextParam += static_cast<std::size_t>(wanted);
     if (!run.outcome.error) {
       rc = stepToEnd(stmt, result);
-      if (rc != SQLITE_OK) run.fail(rc);
+      if (rc != SQLITE_OK) run.fail(rc, true);
     }
     sqlite3_finalize(stmt);
   }

@@ -135,7 +135,7 @@ int decodeUtf8At(std::string_view text, std::size_t at, std::size_t* length) {
 
 std::size_t whiteSpaceLengthAt(std::string_view text, std::size_t at) {
   const auto lead = static_cast<std::uint8_t>(text[at]);
-  if (lead < 0x80) return isWhiteSpaceCodePoint(lead) ? 1 : 0;
+  if (lead < 0x80) return lead == ' ' || (lead >= '\t' && lead <= '\r') ? 1 : 0;
   if (lead != 0xC2 && lead != 0xE1 && lead != 0xE2 && lead != 0xE3) return 0;
   std::size_t length;
   const int cp = decodeUtf8At(text, at, &length);
@@ -197,19 +197,22 @@ std::string_view trimWhiteSpace(std::string_view text) {
     if (space == 0) break;
     begin += space;
   }
-  // Walk forward so that multi-byte white space is recognised where it starts; remember
-  // where the last non-space character ended.
-  std::size_t end = begin;
-  for (std::size_t at = begin; at < text.size();) {
-    const std::size_t space = whiteSpaceLengthAt(text, at);
-    if (space > 0) {
-      at += space;
+  text.remove_prefix(begin);
+  // From the end: UTF-8 is self-synchronising, so a white-space sequence that ends the text
+  // is exactly what a forward reading would find there.
+  while (!text.empty()) {
+    const std::size_t size = text.size();
+    if (whiteSpaceLengthAt(text, size - 1) == 1) {
+      text.remove_suffix(1);
+    } else if (size >= 2 && whiteSpaceLengthAt(text, size - 2) == 2) {
+      text.remove_suffix(2);
+    } else if (size >= 3 && whiteSpaceLengthAt(text, size - 3) == 3) {
+      text.remove_suffix(3);
     } else {
-      ++at;
-      end = at;
+      break;
     }
   }
-  return text.substr(begin, end - begin);
+  return text;
 }
 
 bool isValidUtf8(std::string_view text) {
