@@ -1,0 +1,86 @@
+#include "app/crash_backup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/config_paths.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
+
+namespace tovrel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t currentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+mode_t modeOf(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+TEST(CrashBackup, LivesInTheConfigurationDirectoryNamedByTheEnvironment) {
+  test_support::TempDir dir;
+  fs::path config = dir.path() / "a" / "b";
+  test_support::ScopedEnv env;
+  env.Set("TOVRELKIT_CONFIG", config.string());
+  std::optional<fs::path> backup = BackupPath("", RecentFilesPath());
+  ASSERT_TRUE(backup.has_value());
+  EXPECT_EQ(*backup, config / "backup.json");
+
+  ASSERT_TRUE(SaveBackup(*backup, "{\"docs\":[]}").ok());
+  EXPECT_EQ(LoadBackup(*backup), "{\"docs\":[]}");
+  EXPECT_EQ(modeOf(*backup), 0600u);
+  EXPECT_EQ(modeOf(config), 0755u & ~currentUmask());  // created with its parents, mode 755
+  EXPECT_EQ(modeOf(dir.path() / "a"), 0755u & ~currentUmask());
+  EXPECT_FALSE(fs::exists(backup->string() + ".tmp"));
+}
+
+TEST(CrashBackup, KeepsModeSixHundredOverALeftoverTemporaryFile) {
+  test_support::TempDir dir;
+  fs::path backup = dir.path() / "backup.json";
+  std::ofstream(backup.string() + ".tmp") << "stale";
+  fs::permissions(backup.string() + ".tmp", fs::perms(0666));
+  ASSERT_TRUE(SaveBackup(backup, "new").ok());
+  EXPECT_EQ(modeOf(backup), 0600u);
+  EXPECT_EQ(LoadBackup(backup), "new");
+}
+
+TEST(CrashBackup, EmptyTextAndClearRemoveTheFile) {
+  test_support::TempDir dir;
+  fs::path backup = dir.path() / "backup.json";
+  ASSERT_TRUE(SaveBackup(backup, "state").ok());
+  ASSERT_TRUE(SaveBackup(backup, "").ok());
+  EXPECT_FALSE(fs::exists(backup));
+  EXPECT_EQ(LoadBackup(backup), "");
+
+  ASSERT_TRUE(SaveBackup(backup, "again").ok());
+  ASSERT_TRUE(ClearBackup(backup).ok());
+  EXPECT_FALSE(fs::exists(backup));
+  EXPECT_TRUE(ClearBackup(backup).ok());  // a missing file is no error
+}
+
+TEST(CrashBackup, WithoutALocationEverythingSucceedsWithoutEffect) {
+  EXPECT_TRUE(SaveBackup("", "text").ok());
+  EXPECT_EQ(LoadBackup(""), "");
+  EXPECT_TRUE(ClearBackup("").ok());
+}
+
+TEST(CrashBackup, ReportsWriteErrorsAndReadsUnreadableFilesAsEmpty) {
+  test_support::TempDir dir;
+  std::ofstream(dir.path() / "file") << "x";
+  Result<void> saved = SaveBackup(dir.path() / "file" / "backup.json", "text");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().find("Not a directory"), std::string::npos) << saved.error();
+  EXPECT_EQ(LoadBackup(dir.path()), "");  // a directory
+}
+
+}  // namespace
+}  // namespace tovrel::app
