@@ -16,7 +16,9 @@
 namespace tovrel::shell::http {
 namespace {
 
-constexpr std::size_t kBodyReadChunk = 1 << 20;
+// Memory reserved up front for a body: the declared length, but no more than this before
+// the bytes actually arrive.
+constexpr std::size_t kMaxBodyReservation = 16u << 20;
 
 std::string systemError(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -207,9 +209,9 @@ HttpServer::ReadResult HttpServer::readRequest(int fd, std::string& buffer, Requ
   if (request.expectsContinue && buffer.size() < request.contentLength) {
     if (!sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n")) return ReadResult::Ended;
   }
-  if (buffer.size() < request.contentLength) buffer.reserve(std::min(request.contentLength, kBodyReadChunk * 16));
+  if (buffer.size() < request.contentLength) buffer.reserve(std::min(request.contentLength, kMaxBodyReservation));
   while (buffer.size() < request.contentLength) {
-    std::size_t wanted = std::min(request.contentLength - buffer.size(), kBodyReadChunk);
+    std::size_t wanted = request.contentLength - buffer.size();
     if (readSome(fd, stopPipe_[0], buffer, options_.headTimeout, wanted) != ReadOutcome::Data) {
       return ReadResult::Ended;
     }

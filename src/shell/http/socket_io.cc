@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tovrel::shell::http {
@@ -27,11 +28,12 @@ ReadOutcome readSome(int fd, int stopFd, std::string& buffer, std::chrono::milli
     if (fds[1].revents != 0) return ReadOutcome::Stopping;
     if (fds[0].revents == 0) continue;
 
-    std::size_t oldSize = buffer.size();
-    buffer.resize(oldSize + maxBytes);
-    ssize_t received = recv(fd, buffer.data() + oldSize, maxBytes, 0);
-    buffer.resize(oldSize + (received > 0 ? static_cast<std::size_t>(received) : 0));
-    if (received > 0) return ReadOutcome::Data;
+    char chunk[64 * 1024];
+    ssize_t received = recv(fd, chunk, std::min(maxBytes, sizeof chunk), 0);
+    if (received > 0) {
+      buffer.append(chunk, static_cast<std::size_t>(received));
+      return ReadOutcome::Data;
+    }
     if (received == 0) return ReadOutcome::Closed;
     if (errno == EINTR || errno == EAGAIN) continue;
     return ReadOutcome::Failed;

@@ -13,7 +13,8 @@ namespace tovrel::shell::http {
 
 enum class ReadOutcome { Data, Closed, TimedOut, Stopping, Failed };
 
-// Waits up to timeout for bytes on fd and appends at most maxBytes of them to buffer.
+// Waits up to timeout for bytes on fd and appends at most maxBytes (and at most 64 KiB) of
+// them to buffer.
 ReadOutcome readSome(int fd, int stopFd, std::string& buffer, std::chrono::milliseconds timeout,
                      std::size_t maxBytes = 64 * 1024);
 
