@@ -1,0 +1,32 @@
+// The records in which the service answers cell runs. A failure of the cell's own code
+// travels inside them (error); it is not a failure of the call.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "core/db/records.h"
+
+namespace tovrel::db {
+struct CSVResult;
+}
+
+namespace tovrel::app {
+
+// RunSQL and Console: the results of the statements that ran and the error that stopped them.
+struct SQLRun {
+  std::vector<db::Result> results;  // never null
+  std::optional<db::Error> error;
+};
+
+// Query: one result and its error.
+struct QueryRun {
+  db::Result result;
+  std::optional<db::Error> error;
+};
+
+void to_json(nlohmann::json& out, const SQLRun& run);
+void to_json(nlohmann::json& out, const QueryRun& run);
+
+}  // namespace tovrel::app

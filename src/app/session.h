@@ -1,0 +1,79 @@
+// A document session: the execution state of one open document.
+//
+// It owns the live database that the document's SQL, CSV, Go and PHP cells share, the
+// checkpoints (snapshot images of the live database taken after cells ran, keyed by cell
+// identifier) and the inspection databases opened from checkpoints for the data panel.
+//
+// State names: "" and "@live" name the live database, "@empty" a database without any schema
+// object, any other text the checkpoint stored under that cell identifier.
+//
+// Locks: mu_ guards the references and maps below. Database operations take the database's
+// own lock inside it (order: session lock, then database lock); no database operation takes
+// the session lock. Databases are shared_ptr so that a caller still working on a database
+// that reset or close has closed meets the closed database's error, never freed memory.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/db/db.h"
+#include "core/result.h"
+
+namespace tovrel::app {
+
+inline constexpr std::string_view kStateLive = "@live";
+inline constexpr std::string_view kStateEmpty = "@empty";
+// The error text of a state name that names no checkpoint.
+inline constexpr std::string_view kStateUnknown = "state_unknown";
+
+using SharedImage = std::shared_ptr<const db::Image>;
+
+class Session {
+ public:
+  // A new session with an empty live database.
+  static Result<std::shared_ptr<Session>> Create(db::Options options = {});
+
+  explicit Session(std::shared_ptr<db::DB> live, db::Options options);
+
+  // The live database. Callers keep the reference no longer than one operation: restore
+  // keeps the object, reset replaces it.
+  std::shared_ptr<db::DB> live();
+
+  // The database of a state, read-only for callers: the live one, or an inspection database
+  // opened from a checkpoint (or "@empty") and cached until that checkpoint is replaced or
+  // the session is reset. The session keeps ownership; callers do not close it.
+  Result<std::shared_ptr<db::DB>> at(std::string_view state);
+
+  // The snapshot image of a state: a fresh one of the live database, the empty image for
+  // "@empty", or the stored checkpoint.
+  Result<SharedImage> snapshotOf(std::string_view state);
+
+  // Stores a snapshot of the live database under the cell identifier.
+  Result<void> checkpoint(std::string_view cellId);
+  // Restores the live database from "@empty" or a checkpoint; the DB object stays the same.
+  Result<void> restore(std::string_view state);
+  // A new empty live database; every checkpoint and inspection database is dropped. When the
+  // new database cannot be opened the old one and the checkpoints are kept.
+  Result<void> reset();
+  // Closes every database. The session must not be used afterwards.
+  void close();
+
+  // The number of bytes held in checkpoint images (for measurements).
+  size_t checkpointBytes();
+
+ private:
+  static bool isLive(std::string_view state) { return state.empty() || state == kStateLive; }
+  void closeInspect();  // REQUIRES: mu_ held
+
+  db::Options options_;
+  std::mutex mu_;
+  std::shared_ptr<db::DB> db_;                                         // GUARDED_BY(mu_)
+  std::map<std::string, SharedImage, std::less<>> snaps_;              // GUARDED_BY(mu_)
+  std::map<std::string, std::shared_ptr<db::DB>, std::less<>> inspect_;  // GUARDED_BY(mu_)
+};
+
+}  // namespace tovrel::app
