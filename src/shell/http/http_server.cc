@@ -174,14 +174,24 @@ void HttpServer::answerMalformed(int fd, int status, std::string_view reason) {
 }
 
 HttpServer::ReadResult HttpServer::readRequest(int fd, std::string& buffer, Request& request) {
-  // The head. The idle timeout applies until the first byte, the head timeout from then on.
+  // The head. The idle timeout applies while nothing of it has arrived, the head timeout from
+  // its first byte on.
   std::size_t searched = 0;
   auto headDeadline = std::chrono::steady_clock::now() + options_.headTimeout;
+  bool headStarted = false;
   std::optional<std::size_t> headEnd;
   while (true) {
-    while (buffer.size() >= 2 && buffer[0] == '\r' && buffer[1] == '\n') {  // blank lines between requests
-      buffer.erase(0, 2);
+    std::size_t blankLines = 0;  // empty lines between requests are ignored
+    while (buffer.size() >= blankLines + 2 && buffer[blankLines] == '\r' && buffer[blankLines + 1] == '\n') {
+      blankLines += 2;
+    }
+    if (blankLines > 0) {
+      buffer.erase(0, blankLines);
       searched = 0;
+    }
+    if (!headStarted && !buffer.empty()) {
+      headStarted = true;
+      headDeadline = std::chrono::steady_clock::now() + options_.headTimeout;
     }
     headEnd = findHeadEnd(buffer, searched);
     if (headEnd) break;
@@ -191,10 +201,8 @@ HttpServer::ReadResult HttpServer::readRequest(int fd, std::string& buffer, Requ
     }
     searched = buffer.size();
     std::chrono::milliseconds timeout = options_.idleTimeout;
-    if (!buffer.empty()) {
+    if (headStarted) {
       timeout = std::chrono::duration_cast<std::chrono::milliseconds>(headDeadline - std::chrono::steady_clock::now());
-    } else {
-      headDeadline = std::chrono::steady_clock::now() + options_.headTimeout;
     }
     if (readSome(fd, stopPipe_[0], buffer, timeout) != ReadOutcome::Data) return ReadResult::Ended;
   }

@@ -116,10 +116,11 @@ TEST_F(ServerTest, KeepsServingAfterRandomBytes) {
 // A bare HttpServer with short timeouts and a small connection limit.
 class BareServerTest : public ::testing::Test {
  protected:
-  void start(HttpServer::Handler handler, std::chrono::milliseconds timeouts = 200ms) {
+  void start(HttpServer::Handler handler, std::chrono::milliseconds idleTimeout = 200ms,
+             std::chrono::milliseconds headTimeout = 200ms) {
     HttpServer::Options options;
-    options.headTimeout = timeouts;
-    options.idleTimeout = timeouts;
+    options.headTimeout = headTimeout;
+    options.idleTimeout = idleTimeout;
     options.maxConnections = 3;
     server_ = std::make_unique<HttpServer>(std::move(handler), nullptr, options);
     Result<int> port = server_->listen(0);
@@ -151,8 +152,22 @@ TEST_F(BareServerTest, IdleAndStalledConnectionsAreClosed) {
   EXPECT_TRUE(stalled.readUntilClosed(5s));
 }
 
+TEST_F(BareServerTest, TheHeadTimeoutCountsFromTheHeadsFirstByte) {
+  start(hello, 60s, 200ms);
+  RawConnection connection(port_);
+  connection.send(getRequest("Host: a"));
+  ASSERT_TRUE(connection.readResponse());
+  std::this_thread::sleep_for(400ms);  // idle for longer than the head timeout
+  connection.send("\r\nGET / HTTP/1.1\r\n");
+  std::this_thread::sleep_for(20ms);
+  connection.send("Host: a\r\n\r\n");
+  std::optional<RawResponse> response = connection.readResponse();
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, "hello");
+}
+
 TEST_F(BareServerTest, ConnectionsBeyondTheLimitGet503) {
-  start(hello, 60s);  // the held connections must not time out during the test
+  start(hello, 60s, 60s);  // the held connections must not time out during the test
   std::vector<std::unique_ptr<RawConnection>> held;
   for (int i = 0; i < 3; ++i) {
     held.push_back(std::make_unique<RawConnection>(port_));
