@@ -40,7 +40,10 @@ std::string openFailure(sqlite3* conn, int rc) {
 // close (FREEONCLOSE). Foreign keys are enforced and the attach guard is installed.
 tovrel::Result<sqlite3*> openConnection(unsigned char* image, sqlite3_int64 size) {
   sqlite3* conn = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // NOMUTEX: the DB lock already serialises every use of the connection, so SQLite's own
+  // per-call mutex would only add cost to each value read.
+  int rc = sqlite3_open_v2(":memory:", &conn,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = openFailure(conn, rc);
     sqlite3_close_v2(conn);

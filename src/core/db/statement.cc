@@ -30,10 +30,12 @@ bool isDateType(const char* declared) {
   return upper == "DATE" || upper == "DATETIME" || upper == "TIMESTAMP";
 }
 
-std::string_view columnText(sqlite3_stmt* stmt, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  const int size = sqlite3_column_bytes(stmt, column);
-  return text == nullptr ? std::string_view() : std::string_view(text, static_cast<std::size_t>(size));
+// The bytes of a TEXT or BLOB value; `data` is what sqlite3_value_text or _blob gave (read
+// before the byte count, as SQLite asks).
+std::string_view valueBytes(sqlite3_value* value, const void* data) {
+  const int size = sqlite3_value_bytes(value);
+  if (data == nullptr || size <= 0) return {};
+  return std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 // Binds one value to parameter `index` (1-based); a message on failure.
@@ -113,6 +115,8 @@ struct Run {
 // SQLite code of a failure, or SQLITE_OK.
 int stepToEnd(sqlite3_stmt* stmt, Result& result) {
   const int columnCount = sqlite3_column_count(stmt);
+  std::vector<bool> dateTyped;
+  for (int i = 0; i < columnCount; ++i) dateTyped.push_back(isDateType(sqlite3_column_decltype(stmt, i)));
   if (columnCount > 0) {
     result.hasRows = true;
     result.columns.clear();
@@ -134,7 +138,9 @@ int stepToEnd(sqlite3_stmt* stmt, Result& result) {
     }
     Row row;
     row.reserve(static_cast<std::size_t>(columnCount));
-    for (int i = 0; i < columnCount; ++i) row.push_back(displayValue(stmt, i));
+    for (int i = 0; i < columnCount; ++i) {
+      row.push_back(displayValue(stmt, i, dateTyped[static_cast<std::size_t>(i)]));
+    }
     result.rows.push_back(std::move(row));
   }
 }
@@ -226,29 +232,33 @@ StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offse
 }
 
 Value displayValue(sqlite3_stmt* stmt, int column) {
-  switch (sqlite3_column_type(stmt, column)) {
+  return displayValue(stmt, column, isDateType(sqlite3_column_decltype(stmt, column)));
+}
+
+Value displayValue(sqlite3_stmt* stmt, int column, bool dateTyped) {
+  // One column call, then the value's own accessors: they skip the per-call error
+  // bookkeeping of sqlite3_column_*, which matters when reading 10,000 rows.
+  sqlite3_value* value = sqlite3_column_value(stmt, column);
+  switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
       return nullptr;
     case SQLITE_INTEGER:
-      return static_cast<int64_t>(sqlite3_column_int64(stmt, column));
+      return static_cast<int64_t>(sqlite3_value_int64(value));
     case SQLITE_FLOAT: {
-      const double value = sqlite3_column_double(stmt, column);
+      const double real = sqlite3_value_double(value);
       // JSON has no infinity: carry it as text, the way SQLite itself prints it.
-      if (std::isinf(value)) return std::string(value > 0 ? "Inf" : "-Inf");
-      return value;
+      if (std::isinf(real)) return std::string(real > 0 ? "Inf" : "-Inf");
+      return real;
     }
     case SQLITE_TEXT: {
-      const std::string_view text = columnText(stmt, column);
-      if (isDateType(sqlite3_column_decltype(stmt, column))) return displayDateText(text);
+      const std::string_view text = valueBytes(value, sqlite3_value_text(value));
+      if (dateTyped) return displayDateText(text);
       return std::string(text);
     }
     default: {  // SQLITE_BLOB
-      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-      const int size = sqlite3_column_bytes(stmt, column);
-      const std::string_view blob = bytes == nullptr ? std::string_view()
-                                                     : std::string_view(bytes, static_cast<std::size_t>(size));
+      const std::string_view blob = valueBytes(value, sqlite3_value_blob(value));
       if (isValidUtf8(blob)) return std::string(blob);
-      return Blob{size};
+      return Blob{static_cast<int64_t>(blob.size())};
     }
   }
 }

@@ -50,6 +50,9 @@ StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offse
 
 // The display value of column `column` of the current row.
 Value displayValue(sqlite3_stmt* stmt, int column);
+// The same when the caller already knows whether the column's declared type is DATE,
+// DATETIME or TIMESTAMP (reading many rows of one statement).
+Value displayValue(sqlite3_stmt* stmt, int column, bool dateTyped);
 
 // SQLite's generic text for rc, ": " and the connection's message when they differ; a
 // leading "SQL logic error: " and a trailing parenthesised number removed.
