@@ -4,14 +4,6 @@
 
 namespace tovrel::document {
 
-std::string_view lineAt(std::string_view text, std::size_t position) {
-  const char* start = text.data() + position;
-  const std::size_t left = text.size() - position;
-  const void* lineFeed = std::memchr(start, '\n', left);
-  if (lineFeed == nullptr) return {start, left};
-  return {start, static_cast<std::size_t>(static_cast<const char*>(lineFeed) - start) + 1};
-}
-
 std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   for (std::size_t position = 0; position < text.size();) {
@@ -20,12 +12,6 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     position += line.size();
   }
   return lines;
-}
-
-std::string_view lineContent(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
 }
 
 std::string_view detectNewline(std::string_view text) {

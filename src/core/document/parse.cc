@@ -1,6 +1,10 @@
-// Parse: one pass over the lines of the input, with views into it; cell texts are copied
-// once, as whole ranges, when a cell is emitted.
+// Parse: one pass over the input with views into it. Lines that cannot be fence lines are
+// skipped in bulk: a fence line has a backtick or a tilde after at most three spaces, so
+// the scan searches for those characters with memchr and looks only at the lines where
+// one stands at the start. Cell texts are copied once, as whole ranges, when a cell is
+// emitted.
 #include <algorithm>
+#include <cstring>
 
 #include "core/document/document.h"
 #include "core/document/fence.h"
@@ -10,13 +14,101 @@
 namespace tovrel::document {
 namespace {
 
+constexpr std::size_t kNone = std::string_view::npos;
+
+// Finds lines whose first character after at most three spaces is one of the characters
+// it was made for. Searches window by window, so that the passes for the two characters
+// and the copies that follow read text that is still in the cache, and every byte is
+// searched at most once per character.
+class FenceLineFinder {
+ public:
+  FenceLineFinder(std::string_view text, std::string_view characters)
+      : text_(text), characters_(characters) {}
+
+  // The start of the first such line at or after `from`, or text.size() when there is
+  // none. REQUIRES: `from` is a line start and not before the `from` of an earlier call.
+  std::size_t next(std::size_t from) {
+    while (from < text_.size()) {
+      const std::size_t found = nextCharacter(from);
+      if (found == kNone) return text_.size();
+      std::size_t lineStart = found;
+      while (lineStart > from && found - lineStart < 3 && text_[lineStart - 1] == ' ') {
+        --lineStart;
+      }
+      if (lineStart == from || text_[lineStart - 1] == '\n') return lineStart;
+      // Not at the start of its line: go on with the next line.
+      const void* lineFeed = std::memchr(text_.data() + found, '\n', text_.size() - found);
+      if (lineFeed == nullptr) return text_.size();
+      from = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text_.data()) + 1;
+    }
+    return text_.size();
+  }
+
+ private:
+  static constexpr std::size_t kWindow = 32 * 1024;
+
+  // The first position at or after `from` that holds one of the characters, or kNone.
+  std::size_t nextCharacter(std::size_t from) {
+    while (from < text_.size()) {
+      if (searchedTo_ <= from) {
+        // Nothing found before searchedTo_ is still ahead: search the next window.
+        searchedTo_ = std::min(text_.size(), from + kWindow);
+        for (std::size_t index = 0; index < characters_.size(); ++index) {
+          next_[index] = find(characters_[index], from, searchedTo_);
+        }
+      }
+      std::size_t first = kNone;
+      for (std::size_t index = 0; index < characters_.size(); ++index) {
+        std::size_t& cached = next_[index];
+        if (cached != kNone && cached < from) cached = find(characters_[index], from, searchedTo_);
+        first = std::min(first, cached);
+      }
+      if (first != kNone) return first;
+      from = searchedTo_;
+    }
+    return kNone;
+  }
+
+  // The position of `c` in [from, to), or kNone.
+  std::size_t find(char c, std::size_t from, std::size_t to) const {
+    const void* found = std::memchr(text_.data() + from, c, to - from);
+    return found == nullptr
+               ? kNone
+               : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+  }
+
+  std::string_view text_;
+  std::string_view characters_;  // one or two
+  // Per character: its first position in the window at or after where it was last
+  // searched from, or kNone when it does not occur there before searchedTo_.
+  std::size_t next_[2] = {kNone, kNone};
+  std::size_t searchedTo_ = 0;
+};
+
+// Where a fenced block ends.
+struct BlockEnd {
+  std::size_t innerEnd;  // start of the closing line, or the end of the text
+  std::size_t blockEnd;  // after the closing line, or the end of the text
+};
+
+BlockEnd findBlockEnd(std::string_view text, std::size_t innerStart, const FenceOpen& open) {
+  FenceLineFinder finder(text, std::string_view(&open.fenceChar, 1));
+  for (std::size_t position = innerStart; position < text.size();) {
+    const std::size_t lineStart = finder.next(position);
+    if (lineStart == text.size()) break;
+    const std::string_view line = lineAt(text, lineStart);
+    if (isFenceClose(line, open)) return {lineStart, lineStart + line.size()};
+    position = lineStart + line.size();
+  }
+  return {text.size(), text.size()};
+}
+
 void emitText(Document& document, std::string_view raw) {
-  Cell cell;
+  Cell& cell = document.cells.emplace_back();
   cell.kind = Kind::kText;
   cell.raw.assign(raw);
   cell.body.reserve(raw.size());
   appendWithoutCarriageReturns(cell.body, raw);
-  document.cells.push_back(std::move(cell));
 }
 
 // The body of a code cell from the lines between its fences (`inner`): each line loses up
@@ -65,42 +157,33 @@ Document Parse(std::string_view text) {
   // Text lines are consecutive in the input, so the pending text is the range
   // [pendingStart, position).
   std::size_t pendingStart = frontMatterEnd;
-  std::size_t position = frontMatterEnd;
-  while (position < text.size()) {
-    const std::string_view line = lineAt(text, position);
+  FenceLineFinder finder(text, "`~");
+  for (std::size_t position = frontMatterEnd; position < text.size();) {
+    const std::size_t lineStart = finder.next(position);
+    if (lineStart == text.size()) break;
+    const std::string_view line = lineAt(text, lineStart);
     const std::optional<FenceOpen> open = parseFenceOpen(line);
+    const std::size_t innerStart = lineStart + line.size();
     if (!open) {
-      position += line.size();
+      position = innerStart;
       continue;
     }
     // The block runs to its first closing line, or to the end of the text.
-    const std::size_t innerStart = position + line.size();
-    std::size_t innerEnd = text.size();
-    std::size_t blockEnd = text.size();
-    for (std::size_t scan = innerStart; scan < text.size();) {
-      const std::string_view candidate = lineAt(text, scan);
-      if (isFenceClose(candidate, *open)) {
-        innerEnd = scan;
-        blockEnd = scan + candidate.size();
-        break;
-      }
-      scan += candidate.size();
-    }
+    const BlockEnd end = findBlockEnd(text, innerStart, *open);
     if (IsCellLanguage(open->lang)) {
-      if (pendingStart < position) {
-        emitText(document, text.substr(pendingStart, position - pendingStart));
+      if (pendingStart < lineStart) {
+        emitText(document, text.substr(pendingStart, lineStart - pendingStart));
       }
-      Cell cell;
+      Cell& cell = document.cells.emplace_back();
       cell.kind = Kind::kCode;
       cell.lang.assign(open->lang);
       cell.info.assign(open->info);
-      cell.raw.assign(text.substr(position, blockEnd - position));
-      cell.body = codeBody(text.substr(innerStart, innerEnd - innerStart), open->indent);
-      document.cells.push_back(std::move(cell));
-      pendingStart = blockEnd;
+      cell.raw.assign(text.substr(lineStart, end.blockEnd - lineStart));
+      cell.body = codeBody(text.substr(innerStart, end.innerEnd - innerStart), open->indent);
+      pendingStart = end.blockEnd;
     }
     // A block of another language stays in the pending text; its lines are not examined.
-    position = blockEnd;
+    position = end.blockEnd;
   }
   if (pendingStart < text.size()) emitText(document, text.substr(pendingStart));
   return document;

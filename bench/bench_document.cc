@@ -1,0 +1,130 @@
+// Parse + Serialize of a ~10 MB notebook against a plain memchr line scan of the same
+// bytes, measured in the same run.
+//
+// Times are the thread's CPU time (CLOCK_THREAD_CPUTIME_ID), so that other processes on a
+// shared machine do not count; each figure is the median of the rounds.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/document/document.h"
+#include "core/libs/block_codec.h"
+
+namespace {
+
+constexpr double kTargetRatio = 4.0;
+constexpr int kRounds = 21;
+
+std::string makeNotebook() {
+  std::mt19937 random(42);
+  std::string text = "---\ntitle: Benchmark\nlibs:\n  lodash-es: 4.17.21\n  \"@scope/big\": \"^1.2.3\"\n---\n";
+  const std::string prose =
+      "Some explanatory prose about the next cell, with `inline code` and **emphasis**.\n";
+  for (int cell = 0; cell < 1000; ++cell) {
+    switch (cell % 3) {
+      case 0:
+        text += "## Step " + std::to_string(cell) + "\n\n";
+        for (int line = 0; line < 40; ++line) text += prose;
+        text += "\n";
+        break;
+      case 1:
+        text += "```sql title=step" + std::to_string(cell) + "\n";
+        for (int line = 0; line < 60; ++line) {
+          text += "INSERT INTO kunden (id, name, ort) VALUES (" + std::to_string(line) +
+                  ", 'Name " + std::to_string(random() % 1000) + "', 'Ort');\n";
+        }
+        text += "```\n";
+        break;
+      default:
+        text += "```js\n";
+        for (int line = 0; line < 60; ++line) {
+          text += "  const value" + std::to_string(line) + " = compute(" +
+                  std::to_string(random() % 100) + ", items.map((x) => x * 2));\n";
+        }
+        text += "```\n";
+    }
+  }
+  text += "\n<!-- tovrelkit:embedded -->\n";
+  for (int block = 0; block < 6; ++block) {
+    std::string bundle(760 * 1024, '\0');
+    for (char& c : bundle) c = static_cast<char>(random());
+    text += "```tovrelkit-lib key=lib" + std::to_string(block) + "@1.0.0 sha256=" +
+            tovrel::libs::Hash(bundle) + " encoding=gzip+base64\n" + tovrel::libs::Encode(bundle) +
+            "```\n";
+  }
+  return text;
+}
+
+std::size_t countLines(const std::string& text) {
+  std::size_t lines = 0;
+  const char* position = text.data();
+  const char* const end = text.data() + text.size();
+  while (position < end) {
+    const void* lineFeed = std::memchr(position, '\n', static_cast<std::size_t>(end - position));
+    ++lines;
+    if (lineFeed == nullptr) break;
+    position = static_cast<const char*>(lineFeed) + 1;
+  }
+  return lines;
+}
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Timing {
+  double scan;      // seconds, median
+  double document;  // seconds, median
+  bool roundTripped;
+};
+
+Timing measure(const std::string& notebook, int rounds) {
+  std::vector<double> scanTimes;
+  std::vector<double> documentTimes;
+  bool roundTripped = true;
+  for (int round = 0; round < rounds; ++round) {
+    double start = threadSeconds();
+    std::size_t lines = countLines(notebook);
+    benchmark::DoNotOptimize(lines);
+    scanTimes.push_back(threadSeconds() - start);
+
+    start = threadSeconds();
+    std::string written = tovrel::document::Serialize(tovrel::document::Parse(notebook));
+    benchmark::DoNotOptimize(written.data());
+    documentTimes.push_back(threadSeconds() - start);
+    roundTripped = roundTripped && written == notebook;
+  }
+  return {median(scanTimes), median(documentTimes), roundTripped};
+}
+
+}  // namespace
+
+int main() {
+  const std::string notebook = makeNotebook();
+  std::printf("document: %.1f MB, %zu lines, %zu cells\n", static_cast<double>(notebook.size()) / 1e6,
+              countLines(notebook), tovrel::document::Parse(notebook).cells.size());
+
+  measure(notebook, 2);  // warm-up
+  const Timing timing = measure(notebook, kRounds);
+  std::printf("memchr line scan: %.3f ms (median of %d)\n", timing.scan * 1e3, kRounds);
+  std::printf("Parse+Serialize:  %.3f ms (median of %d)\n", timing.document * 1e3, kRounds);
+  std::printf("ratio %.2f (target <= %.0f)\n", timing.document / timing.scan, kTargetRatio);
+  if (!timing.roundTripped) {
+    std::fprintf(stderr, "bench_document: the round trip changed the document\n");
+    return 1;
+  }
+  return 0;
+}
