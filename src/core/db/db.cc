@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/db/attach_guard.h"
+#include "core/db/large_buffer.h"
 #include "core/db/split.h"
 #include "core/db/statement.h"
 
@@ -94,6 +95,7 @@ tovrel::Result<std::unique_ptr<DB>> DB::FromSnapshot(const Image& image, Options
   if (image.empty()) return Open(options);
   auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
   if (copy == nullptr) return tovrel::fail("restore snapshot: out of memory");
+  adviseHugePages(copy, image.size());
   std::memcpy(copy, image.data(), image.size());
   auto conn = openConnection(copy, static_cast<sqlite3_int64>(image.size()));
   if (!conn) return tovrel::fail("restore snapshot: " + conn.error());
@@ -162,7 +164,11 @@ tovrel::Result<Image> DB::Snapshot() {
   // read in place and copied once.
   sqlite3_int64 size = 0;
   if (const unsigned char* bytes = sqlite3_serialize(conn_, "main", &size, SQLITE_SERIALIZE_NOCOPY)) {
-    return Image(bytes, bytes + size);
+    Image image;
+    image.reserve(static_cast<std::size_t>(size));
+    adviseHugePages(image.data(), image.capacity());
+    image.assign(bytes, bytes + size);
+    return image;
   }
   unsigned char* copy = sqlite3_serialize(conn_, "main", &size, 0);
   if (copy == nullptr) return tovrel::fail("snapshot: " + cleanMessage(conn_, sqlite3_errcode(conn_)));
