@@ -5,9 +5,8 @@ namespace tovrel::app {
 SaveDialogPreset saveDialogPreset(std::string_view currentPath) {
   size_t slash = currentPath.rfind('/');
   if (slash == std::string_view::npos) return {"", std::string(currentPath)};
-  std::string directory(currentPath.substr(0, slash));
-  if (directory.empty()) directory = "/";
-  return {directory, std::string(currentPath.substr(slash + 1))};
+  std::string directory = slash == 0 ? std::string(1, '/') : std::string(currentPath.substr(0, slash));
+  return {std::move(directory), std::string(currentPath.substr(slash + 1))};
 }
 
 std::string saveDialogResultPath(std::string_view chosen) {

@@ -58,7 +58,7 @@ TEST_F(RecentFilesTest, AddingTheSamePathAgainMovesItToTheFront) {
 
 TEST_F(RecentFilesTest, KeepsTheTwelveNewest) {
   for (int i = 0; i < 13; ++i) {
-    ASSERT_TRUE(recent_.Add(write("f" + std::to_string(i) + ".md", ""), "").ok());
+    ASSERT_TRUE(recent_.Add(write(std::string("f") + std::to_string(i) + ".md", ""), "").ok());
   }
   std::vector<std::string> listed = paths();
   ASSERT_EQ(listed.size(), kMaxRecentFiles);
@@ -183,7 +183,7 @@ TEST_F(RecentFilesTest, ConcurrentAddsNeverLoseAnEntry) {
   for (int t = 0; t < 6; ++t) {
     threads.emplace_back([this, t] {
       for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(recent_.Add("/t" + std::to_string(t) + "/" + std::to_string(i), "").ok());
+        EXPECT_TRUE(recent_.Add(std::string("/t") + std::to_string(t) + "/" + std::to_string(i), "").ok());
       }
     });
   }

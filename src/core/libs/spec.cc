@@ -25,7 +25,9 @@ std::pair<std::string, std::string> SplitSpecifier(std::string_view specifier) {
 Result<Spec> ParseKey(std::string_view key) {
   size_t at = key.rfind('@');
   if (at == std::string_view::npos || at == 0) {
-    return fail("invalid library key " + Quoted(key));
+    std::string error = "invalid library key ";
+    error += Quoted(key);
+    return fail(std::move(error));
   }
   Spec spec;
   spec.name = std::string(key.substr(0, at));
@@ -35,8 +37,8 @@ Result<Spec> ParseKey(std::string_view key) {
     spec.version = std::string(rest);
   } else {
     spec.version = std::string(rest.substr(0, slash));
-    std::string_view path = rest.substr(slash + 1);
-    if (!path.empty()) spec.subpath = "/" + std::string(path);
+    // The subpath keeps its "/": empty when nothing follows it.
+    if (slash + 1 < rest.size()) spec.subpath = std::string(rest.substr(slash));
   }
   return spec;
 }
