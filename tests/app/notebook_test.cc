@@ -205,5 +205,27 @@ TEST_F(NotebookTest, BadArgumentsNeverReachTheMethod) {
   }
 }
 
+TEST_F(NotebookTest, HugeAndInvalidTextsGiveAnswersNotCrashes) {
+  // 8 MB of SQL in one statement, and bytes that are not UTF-8 in SQL, CSV and documents.
+  std::string huge = "SELECT '" + std::string(8 * 1024 * 1024, 'x') + "' AS big";
+  json ran = call("RunSQL", {"d1", huge});
+  EXPECT_TRUE(ran["error"].is_null());
+  EXPECT_EQ(ran["results"][0]["rows"][0][0].get<std::string>().size(), 8u * 1024 * 1024);
+
+  std::string invalid = "SELECT 'a\xff\xfe" "b' AS \"c\xc3\"";
+  Answer answer = table_.call("RunSQL", json{"d1", invalid});
+  ASSERT_EQ(answer.kind, Answer::Kind::Result);
+  EXPECT_TRUE(json::accept(answer.resultJson));
+
+  Answer csv = table_.call("RunCSV", json{"d1", "table=bytes", "a,b\n\xff,2\n"});
+  ASSERT_EQ(csv.kind, Answer::Kind::Result);
+  EXPECT_TRUE(json::accept(csv.resultJson));
+
+  Answer parsed = table_.call("Parse", json{"# \xe4\n```sql\nSELECT 1\n"});
+  ASSERT_EQ(parsed.kind, Answer::Kind::Result);
+  EXPECT_EQ(json::parse(parsed.resultJson)["cells"].size(), 2u);
+  EXPECT_EQ(call("AppVersion", json::array()), "0.1.1");
+}
+
 }  // namespace
 }  // namespace tovrel::app
