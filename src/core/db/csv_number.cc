@@ -35,9 +35,10 @@ std::optional<double> readUnsigned(std::string_view digits, std::chars_format fo
 }  // namespace
 
 std::optional<int64_t> readInteger(std::string_view text) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  std::size_t firstDigit = (!text.empty() && text[0] == '-') ? 1 : 0;
+  // One sign at most: from_chars takes "-" itself, "+" is dropped here.
+  std::size_t firstDigit = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
   if (text.size() <= firstDigit || !isDigit(text[firstDigit])) return std::nullopt;
+  if (text[0] == '+') text.remove_prefix(1);
   int64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;

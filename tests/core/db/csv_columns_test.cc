@@ -1,0 +1,124 @@
+#include "core/db/csv_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/db/csv_number.h"
+
+namespace tovrel::db {
+namespace {
+
+// Data records whose column 1 holds the given cells (nullptr: the record is too short).
+class Column {
+ public:
+  explicit Column(const std::vector<const char*>& cells) {
+    for (const char* cell : cells) text_ += cell == nullptr ? "x\n" : std::string("x,\"") + cell + "\"\n";
+    auto records = readCSV(text_, CsvReaderOptions{",", true});
+    EXPECT_TRUE(records.ok());
+    records_ = std::move(*records);
+  }
+  const CsvRecords& records() const { return records_; }
+
+ private:
+  std::string text_;
+  CsvRecords records_;
+};
+
+TEST(CsvNumbers, ReadIntegers) {
+  for (const char* text : {"42", "-7", "+7", "0", "007", "9223372036854775807", "-9223372036854775808"}) {
+    EXPECT_TRUE(readInteger(text).has_value()) << text;
+  }
+  EXPECT_EQ(readInteger("+7"), 7);
+  EXPECT_EQ(readInteger("-9223372036854775808"), INT64_MIN);
+  for (const char* text : {"", "+", "-", "9223372036854775808", "1.0", "1e3", "1_000", " 1", "0x10", "+-1", "--1", "1 "}) {
+    EXPECT_FALSE(readInteger(text).has_value()) << text;
+  }
+}
+
+TEST(CsvNumbers, ReadDoubles) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case good[] = {{"2.5", 2.5},      {".5", 0.5},       {"5.", 5},           {"1e3", 1000},
+                       {"-1.5E-3", -0.0015}, {"+2", 2},       {"0x1.8p1", 3},      {"0X1P-2", 0.25},
+                       {"-0x1p0", -1},    {"inf", INFINITY}, {"-Infinity", -INFINITY}, {"+INF", INFINITY},
+                       {"5e-324", 5e-324}};
+  for (const Case& c : good) {
+    auto value = readDouble(c.text);
+    ASSERT_TRUE(value.has_value()) << c.text;
+    EXPECT_EQ(*value, c.value) << c.text;
+  }
+  auto nan = readDouble("NaN");
+  ASSERT_TRUE(nan.has_value());
+  EXPECT_TRUE(std::isnan(*nan));
+  for (const char* text : {"", "2,50", "1e", "0x10", "0x", "0xp1", "0x-1p0", "nan(1)", "infinit", "--1", "+-1",
+                           "1.2.3", "1e999", "1e-400", "e5", ".", "- 1", "1 "}) {
+    EXPECT_FALSE(readDouble(text).has_value()) << text;
+  }
+}
+
+TEST(CsvColumns, InfersTheColumnType) {
+  struct Case {
+    std::vector<const char*> cells;
+    ColumnType expected;
+  };
+  const Case cases[] = {
+      {{"1", "2.5", ""}, ColumnType::Real},
+      {{"1", "2", nullptr, "-3"}, ColumnType::Integer},
+      {{" 7 ", "8"}, ColumnType::Integer},
+      {{"2,50"}, ColumnType::Text},
+      {{"1", "0x1p3"}, ColumnType::Real},
+      {{"inf", "1"}, ColumnType::Real},
+      {{"2.5", "3"}, ColumnType::Real},  // an integer never replaces REAL
+      {{"99999999999999999999"}, ColumnType::Real},
+      {{"1", "abc", "2"}, ColumnType::Text},
+      {{"", "", nullptr}, ColumnType::Text},
+      {{}, ColumnType::Text},
+  };
+  for (const Case& c : cases) {
+    Column column(c.cells);
+    EXPECT_EQ(typeName(inferType(column.records(), 1)), typeName(c.expected)) << c.cells.size();
+  }
+}
+
+TEST(CsvColumns, FindsTheFirstRepeatedValueAndEmptyCells) {
+  Column column({"b", "7", "a", " 7", "", "a", "7", nullptr, "b"});
+  Duplicates found = duplicates(column.records(), 1);
+  EXPECT_EQ(found.value, "b");  // b repeats and comes first, though 7 occurs more often
+  EXPECT_EQ(found.count, 2);
+  EXPECT_EQ(found.empty, 2);
+
+  Column sevens({"7", "1", "7", " 7 "});
+  found = duplicates(sevens.records(), 1);
+  EXPECT_EQ(found.value, "7");
+  EXPECT_EQ(found.count, 3);
+  EXPECT_EQ(found.empty, 0);
+
+  found = duplicates(Column({"1", "2"}).records(), 1);
+  EXPECT_EQ(found.count, 0);
+  EXPECT_EQ(found.value, "");
+}
+
+TEST(CsvColumns, UniqueNeedsEveryRecordToHoldADistinctValue) {
+  EXPECT_TRUE(unique(Column({"1", "2", "3"}).records(), 1));
+  EXPECT_FALSE(unique(Column({"1", "", "3"}).records(), 1));
+  EXPECT_FALSE(unique(Column({"1", nullptr, "3"}).records(), 1));
+  EXPECT_FALSE(unique(Column({"1", "2", "1"}).records(), 1));
+}
+
+TEST(CsvColumns, ConvertsCellsToStoredValues) {
+  EXPECT_EQ(convert(" 12 ", ColumnType::Integer), CellValue(int64_t{12}));
+  EXPECT_EQ(convert("1", ColumnType::Real), CellValue(1.0));
+  EXPECT_EQ(convert("2.5", ColumnType::Real), CellValue(2.5));
+  EXPECT_EQ(convert("  ", ColumnType::Real), CellValue(nullptr));
+  EXPECT_EQ(convert("", ColumnType::Text), CellValue(nullptr));
+  EXPECT_EQ(convert(" x y ", ColumnType::Text), CellValue(std::string_view("x y")));
+  EXPECT_EQ(convert("7", ColumnType::Text), CellValue(std::string_view("7")));
+}
+
+}  // namespace
+}  // namespace tovrel::db
