@@ -130,13 +130,14 @@ Result<Document> DocumentFromJson(const Json& value) {
   FieldReader reader(value, "document");
   Document document;
   reader.readString("frontMatter", document.frontMatter);
-  document.newline.clear();
-  reader.readString("newline", document.newline);
-  if (reader.ok() && !document.newline.empty() && document.newline != "\n" &&
-      document.newline != "\r\n") {
+  // A missing newline keeps the default "\n".
+  std::string newline;
+  reader.readString("newline", newline);
+  if (newline == "\r\n") {
+    document.newline = std::move(newline);
+  } else if (reader.ok() && !newline.empty() && newline != "\n") {
     reader.fail("newline", "must be \"\\n\" or \"\\r\\n\"");
   }
-  if (document.newline.empty()) document.newline = "\n";
   if (const Json* cells = reader.array("cells")) {
     document.cells.reserve(cells->size());
     for (std::size_t index = 0; index < cells->size(); ++index) {

@@ -53,7 +53,10 @@ std::optional<std::string> integerText(std::string_view text) {
   const auto [end, error] =
       std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
   if (error == std::errc() && end == digits.data() + digits.size()) {
-    return (negative && magnitude != 0 ? "-" : "") + std::to_string(magnitude);
+    std::string decimal;
+    if (negative && magnitude != 0) decimal.push_back('-');
+    decimal.append(std::to_string(magnitude));
+    return decimal;
   }
   // Too large for 64 bits: YAML readers fall back to a floating-point number.
   double value = 0;
