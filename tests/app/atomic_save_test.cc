@@ -46,7 +46,7 @@ TEST(AtomicSave, AKilledSaveLeavesTheOldOrTheNewTextExactly) {
 
   std::mt19937 random(42);
   int leftoverTemporaryFiles = 0;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 60; ++round) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -67,7 +67,7 @@ TEST(AtomicSave, AKilledSaveLeavesTheOldOrTheNewTextExactly) {
     if (fs::exists(path + ".tmp")) ++leftoverTemporaryFiles;
   }
   // Informational: how often the kill hit a save between writing and renaming.
-  std::cout << "kills that left a temporary file: " << leftoverTemporaryFiles << " of 40\n";
+  std::cout << "kills that left a temporary file: " << leftoverTemporaryFiles << " of 60\n";
 }
 
 }  // namespace
