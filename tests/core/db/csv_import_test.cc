@@ -154,7 +154,7 @@ TEST_F(CsvImport, AFailureDuringTheInsertsLeavesNoTable) {
 TEST_F(CsvImport, TheTimeLimitStopsTheLoadAndRollsItBack) {
   std::unique_ptr<DB> db = open(Options{std::chrono::milliseconds(1)});
   std::string text = "id,name,value\n";
-  for (int i = 0; i < 300000; ++i) text += std::to_string(i) + ",name " + std::to_string(i) + ",1.5\n";
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",name " + std::to_string(i) + ",1.5\n";
   LoadOutcome outcome = LoadCSV(*db, "table=big", text);
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->code, "sql");
