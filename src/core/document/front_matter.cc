@@ -66,17 +66,17 @@ bool continuesBlock(std::string_view line) {
 
 }  // namespace
 
-std::size_t frontMatterLength(std::string_view text) {
-  if (text.empty()) return 0;
+std::string_view frontMatter(std::string_view text) {
+  if (text.empty()) return {};
   const std::string_view first = lineAt(text, 0);
-  if (lineContent(first) != "---") return 0;
+  if (lineContent(first) != "---") return {};
   for (std::size_t position = first.size(); position < text.size();) {
     const std::string_view line = lineAt(text, position);
     position += line.size();
     const std::string_view content = lineContent(line);
-    if (content == "---" || content == "...") return position;
+    if (content == "---" || content == "...") return text.substr(0, position);
   }
-  return 0;
+  return {};
 }
 
 std::string formatLibName(std::string_view name) {

@@ -8,10 +8,10 @@
 
 namespace tovrel::document {
 
-// Length of the front matter at the start of `text`, 0 when there is none: the first
-// line's content is exactly "---" and a later line's content is exactly "---" or "...";
-// the block runs through that closing line and its line end.
-std::size_t frontMatterLength(std::string_view text);
+// The front matter block at the start of `text` (a view into it), empty when there is
+// none: the first line's content is exactly "---" and a later line's content is exactly
+// "---" or "..."; the block runs through the first such closing line and its line end.
+std::string_view frontMatter(std::string_view text);
 
 // A library name as written in the `libs` block: bare when it is a letter, digit or
 // underscore followed by letters, digits, underscores, dots, hyphens and slashes; else in

@@ -151,8 +151,9 @@ bool IsCellLanguage(std::string_view word) {
 Document Parse(std::string_view text) {
   Document document;
   document.newline = detectNewline(text);
-  const std::size_t frontMatterEnd = frontMatterLength(text);
-  document.frontMatter.assign(text.substr(0, frontMatterEnd));
+  const std::string_view block = frontMatter(text);
+  document.frontMatter.assign(block);
+  const std::size_t frontMatterEnd = block.size();
 
   // Text lines are consecutive in the input, so the pending text is the range
   // [pendingStart, position).

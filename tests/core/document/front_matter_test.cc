@@ -128,13 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LibsCase>& param) { return std::string(param.param.name); });
 
 TEST(FrontMatterTest, NeedsExactDelimiterLines) {
-  EXPECT_EQ(frontMatterLength("---\na\n---\nrest"), 10u);
-  EXPECT_EQ(frontMatterLength("---\r\n...\r\n"), 10u);
-  EXPECT_EQ(frontMatterLength("---\n---"), 7u);
-  EXPECT_EQ(frontMatterLength("---"), 0u);
-  EXPECT_EQ(frontMatterLength(" ---\n---\n"), 0u);
-  EXPECT_EQ(frontMatterLength("---\n --- \n"), 0u);
-  EXPECT_EQ(frontMatterLength("x\n---\n---\n"), 0u);
+  EXPECT_EQ(frontMatter("---\na\n---\nrest").size(), 10u);
+  EXPECT_EQ(frontMatter("---\r\n...\r\n").size(), 10u);
+  EXPECT_EQ(frontMatter("---\n---").size(), 7u);
+  EXPECT_EQ(frontMatter("---").size(), 0u);
+  EXPECT_EQ(frontMatter(" ---\n---\n").size(), 0u);
+  EXPECT_EQ(frontMatter("---\n --- \n").size(), 0u);
+  EXPECT_EQ(frontMatter("x\n---\n---\n").size(), 0u);
 }
 
 }  // namespace

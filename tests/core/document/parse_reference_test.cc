@@ -26,7 +26,7 @@ std::string withoutCarriageReturns(std::string_view text) {
 Document referenceParse(std::string_view text) {
   Document document;
   document.newline = detectNewline(text);
-  const std::size_t frontMatterEnd = frontMatterLength(text);
+  const std::size_t frontMatterEnd = frontMatter(text).size();
   document.frontMatter = text.substr(0, frontMatterEnd);
   const std::vector<std::string_view> lines = splitLines(text.substr(frontMatterEnd));
   std::string pending;
