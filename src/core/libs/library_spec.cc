@@ -1,4 +1,4 @@
-#include "core/libs/spec.h"
+#include "core/libs/library_spec.h"
 
 #include <cstdint>
 #include <cstdio>
