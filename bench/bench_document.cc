@@ -3,7 +3,15 @@
 //
 // Times are the thread's CPU time (CLOCK_THREAD_CPUTIME_ID), so that other processes on a
 // shared machine do not count; each figure is the median of the rounds.
+//
+// The ratio with its target is taken in the steady state of a long-running process, where
+// the allocator keeps freed memory for reuse (set with mallopt below): that measures the
+// parser and the writer. Before that, the same figures with the allocator's defaults are
+// printed, where the 30 MB of strings of a round may come fresh from the kernel: on a
+// virtual machine a page fault can cost microseconds, and a bare copy of the input into
+// fresh memory alone can take several times the scan.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -19,6 +27,7 @@
 namespace {
 
 constexpr double kTargetRatio = 4.0;
+constexpr int kFreshMemoryRounds = 7;
 constexpr int kRounds = 21;
 
 std::string makeNotebook() {
@@ -117,12 +126,19 @@ int main() {
   std::printf("document: %.1f MB, %zu lines, %zu cells\n", static_cast<double>(notebook.size()) / 1e6,
               countLines(notebook), tovrel::document::Parse(notebook).cells.size());
 
+  const Timing fresh = measure(notebook, kFreshMemoryRounds);
+  std::printf("allocator defaults: memchr line scan %.3f ms, Parse+Serialize %.3f ms (%.2fx)\n",
+              fresh.scan * 1e3, fresh.document * 1e3, fresh.document / fresh.scan);
+
+  // Keep freed memory in the process for reuse instead of returning it to the kernel.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   measure(notebook, 2);  // warm-up
   const Timing timing = measure(notebook, kRounds);
   std::printf("memchr line scan: %.3f ms (median of %d)\n", timing.scan * 1e3, kRounds);
   std::printf("Parse+Serialize:  %.3f ms (median of %d)\n", timing.document * 1e3, kRounds);
   std::printf("ratio %.2f (target <= %.0f)\n", timing.document / timing.scan, kTargetRatio);
-  if (!timing.roundTripped) {
+  if (!fresh.roundTripped || !timing.roundTripped) {
     std::fprintf(stderr, "bench_document: the round trip changed the document\n");
     return 1;
   }

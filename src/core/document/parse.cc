@@ -103,22 +103,49 @@ BlockEnd findBlockEnd(std::string_view text, std::size_t innerStart, const Fence
   return {text.size(), text.size()};
 }
 
+// Copies `source` into `raw`, and its range [bodyStart, bodyEnd) into `body` with "\r\n"
+// turned into "\n", a piece at a time, so that the second copy reads what the first has
+// just brought into the cache.
+void copyRawAndBody(std::string_view source, std::size_t bodyStart, std::size_t bodyEnd,
+                    std::string& raw, std::string& body) {
+  constexpr std::size_t kPiece = 16 * 1024;
+  raw.reserve(source.size());
+  body.reserve(bodyEnd - bodyStart + 1);
+  std::size_t bodyPosition = bodyStart;
+  for (std::size_t position = 0; position < source.size();) {
+    const std::size_t end = std::min(source.size(), position + kPiece);
+    raw.append(source.substr(position, end - position));
+    std::size_t bodyPieceEnd = std::min(end, bodyEnd);
+    // A "\r" at the end of a piece may pair with a "\n" in the next one.
+    if (bodyPieceEnd < bodyEnd && bodyPieceEnd > bodyPosition && source[bodyPieceEnd - 1] == '\r') {
+      --bodyPieceEnd;
+    }
+    if (bodyPieceEnd > bodyPosition) {
+      appendWithoutCarriageReturns(body, source.substr(bodyPosition, bodyPieceEnd - bodyPosition));
+      bodyPosition = bodyPieceEnd;
+    }
+    position = end;
+  }
+}
+
 void emitText(Document& document, std::string_view raw) {
   Cell& cell = document.cells.emplace_back();
   cell.kind = Kind::kText;
-  cell.raw.assign(raw);
-  cell.body.reserve(raw.size());
-  appendWithoutCarriageReturns(cell.body, raw);
+  copyRawAndBody(raw, 0, raw.size(), cell.raw, cell.body);
 }
 
-// The body of a code cell from the lines between its fences (`inner`): each line loses up
-// to `indent` leading spaces, a missing final "\n" is added, "\r\n" becomes "\n".
-std::string codeBody(std::string_view inner, std::size_t indent) {
-  std::string body;
-  body.reserve(inner.size() + 1);
+// Fills a code cell's `raw` from `block` (its lines with the fences) and its `body` from
+// the lines between the fences, [innerStart, innerEnd) of `block`: each line loses up to
+// `indent` leading spaces, a missing final "\n" is added, "\r\n" becomes "\n".
+void fillCode(Cell& cell, std::string_view block, std::size_t innerStart, std::size_t innerEnd,
+              std::size_t indent) {
+  std::string& body = cell.body;
   if (indent == 0) {
-    appendWithoutCarriageReturns(body, inner);
+    copyRawAndBody(block, innerStart, innerEnd, cell.raw, body);
   } else {
+    cell.raw.assign(block);
+    body.reserve(innerEnd - innerStart + 1);
+    const std::string_view inner = block.substr(innerStart, innerEnd - innerStart);
     for (std::size_t position = 0; position < inner.size();) {
       const std::string_view line = lineAt(inner, position);
       position += line.size();
@@ -136,7 +163,6 @@ std::string codeBody(std::string_view inner, std::size_t indent) {
       body.push_back('\n');
     }
   }
-  return body;
 }
 
 }  // namespace
@@ -179,8 +205,8 @@ Document Parse(std::string_view text) {
       cell.kind = Kind::kCode;
       cell.lang.assign(open->lang);
       cell.info.assign(open->info);
-      cell.raw.assign(text.substr(lineStart, end.blockEnd - lineStart));
-      cell.body = codeBody(text.substr(innerStart, end.innerEnd - innerStart), open->indent);
+      fillCode(cell, text.substr(lineStart, end.blockEnd - lineStart), innerStart - lineStart,
+               end.innerEnd - lineStart, open->indent);
       pendingStart = end.blockEnd;
     }
     // A block of another language stays in the pending text; its lines are not examined.

@@ -114,8 +114,9 @@ TEST(ParseReferenceTest, AgreesWithALineByLineReadingOnLargeDocuments) {
   }
 }
 
-// Fences right at, before and after power-of-two offsets, after stretches without any fence
-// character: where a windowed search hands over from one window to the next.
+// Fences and "\r\n" pairs right at, before and after power-of-two offsets, after stretches
+// without any fence character: where the windowed search and the piecewise copies hand
+// over from one piece to the next.
 TEST(ParseReferenceTest, AgreesAroundPowerOfTwoOffsets) {
   for (std::size_t power = 12; power <= 17; ++power) {
     for (std::size_t delta = 0; delta < 7; ++delta) {
@@ -126,6 +127,8 @@ TEST(ParseReferenceTest, AgreesAroundPowerOfTwoOffsets) {
           prefix + "\n~~~js\n" + std::string(offset, 'b') + "\n~~~\n",
           "```go\n" + prefix + "\n```\ntail\n",
           "```go\n" + prefix + "\n```` \n",
+          prefix + "\r\nb\r\n",
+          "```sql\r\n" + prefix.substr(8) + "\r\n```\r\n",
       };
       for (const std::string& text : texts) {
         const Document expected = referenceParse(text);
@@ -134,6 +137,7 @@ TEST(ParseReferenceTest, AgreesAroundPowerOfTwoOffsets) {
         for (std::size_t index = 0; index < expected.cells.size(); ++index) {
           ASSERT_EQ(actual.cells[index].raw, expected.cells[index].raw) << offset;
           ASSERT_EQ(actual.cells[index].kind, expected.cells[index].kind) << offset;
+          ASSERT_EQ(actual.cells[index].body, expected.cells[index].body) << offset;
         }
       }
     }
