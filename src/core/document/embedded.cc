@@ -6,6 +6,7 @@
 
 #include "core/document/document.h"
 #include "core/document/fence.h"
+#include "core/document/front_matter.h"
 #include "core/document/lines.h"
 
 namespace tovrel::document {
@@ -43,11 +44,13 @@ void removeMarker(Cell& cell, bool isLastCell) {
 
 // The line that closes a fenced block left open at the end of the document's text, or the
 // empty text. Without it that block would take in everything appended after it, and the
-// marker and the embedded blocks would read back as part of an earlier cell.
+// marker and the embedded blocks would read back as part of an earlier cell. The text is
+// read as Parse will read it, front matter included: taking out a marker can turn the
+// first line into a delimiter.
 std::string closingLineForOpenFence(const Document& document) {
   const std::string text = Serialize(document);
-  const std::optional<FenceOpen> open =
-      unclosedFenceAtEnd(std::string_view(text).substr(document.frontMatter.size()));
+  const std::string_view afterFrontMatter = std::string_view(text).substr(frontMatter(text).size());
+  const std::optional<FenceOpen> open = unclosedFenceAtEnd(afterFrontMatter);
   if (!open) return {};
   return std::string(open->runLength, open->fenceChar) + "\n";
 }

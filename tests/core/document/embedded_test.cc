@@ -135,6 +135,15 @@ TEST(SetEmbeddedTest, ClosesAFenceLeftOpenByTakingOutTheMarker) {
   EXPECT_EQ(Serialize(reread), "```\nmore\n```\n");
 }
 
+// Taking out a marker before "---" on the first line makes a front matter of what follows.
+TEST(SetEmbeddedTest, ReadsTheTextAsItWillBeParsedWhenClosingFences) {
+  Document document = Parse("<!-- tovrelkit:embedded -->---\n```\n---\ntail\n");
+  SetEmbedded(document, twoLibraries());
+  const Document reread = Parse(Serialize(document));
+  EXPECT_EQ(reread.frontMatter, "---\n```\n---\n");
+  EXPECT_EQ(EmbeddedLibs(reread).size(), 2u);
+}
+
 TEST(EmbeddedLibsTest, ReadsInfoPairs) {
   const Document document = Parse(
       "```tovrelkit-lib sha256=1 key=x@1 novalue key=y@2 encoding=gzip+base64\nQQ==\n```\n"
