@@ -1,11 +1,12 @@
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { defineConfig } from 'vitest/config';
+import { bundledModules } from './scripts/bundled-modules.mjs';
 
 // One page, one entry script and one style sheet under assets/, with stable names so the
 // executable embeds a fixed file set. Views that only some documents need are split into
 // chunks loaded on demand.
 export default defineConfig({
-  plugins: [svelte()],
+  plugins: [svelte(), bundledModules()],
   base: './',
   build: {
     outDir: 'dist',
