@@ -1,0 +1,88 @@
+// What the life cycle keeps in step with the documents for as long as the page lives: the
+// window title, the service's "some document is dirty" flag (which decides whether closing the
+// window needs the front end's questions) and the crash backup.
+
+import { untrack } from 'svelte';
+import { bridge } from '../bridge';
+import { docs } from '../store/documents.svelte';
+import { scheduleBackup, writeBackupNow } from './backup';
+import { windowTitle } from './title';
+
+/** Sets the window title whenever the active document, its name or its dirty state changes. */
+function watchWindowTitle(): void {
+  $effect(() => {
+    const active = docs.find(docs.activeSid);
+    const title = windowTitle(active ? { tabName: docs.tabName(active), dirty: docs.isDirty(active) } : null);
+    untrack(() => bridge().setTitle(title));
+  });
+}
+
+/**
+ * Tells the service (SetDirty) whenever the answer to "has any open document unsaved changes"
+ * changes, and once at the start, so a window close is held back exactly while there is
+ * something to lose.
+ */
+function watchDirtyFlag(): void {
+  let reported: boolean | undefined;
+  $effect(() => {
+    const anyDirty = docs.items.some((doc) => docs.isDirty(doc));
+    if (anyDirty === reported) return;
+    reported = anyDirty;
+    untrack(() => {
+      bridge()
+        .call('SetDirty', anyDirty)
+        .catch(() => {
+          // The next change reports again; until then the service keeps its last value.
+          reported = undefined;
+        });
+    });
+  });
+}
+
+/** Reads everything a backup holds, so that the calling effect re-runs when any of it changes. */
+function readBackupInputs(): void {
+  void docs.activeSid;
+  for (const doc of docs.items) {
+    void doc.path;
+    void doc.displayName;
+    void doc.frontMatter;
+    void docs.isDirty(doc);
+    for (const cell of doc.cells) {
+      void cell.body;
+      void cell.info;
+      void cell.lang;
+      void cell.collapsed;
+    }
+  }
+}
+
+/** Schedules a backup write after every change to the documents or to the active tab. */
+function watchBackupInputs(): void {
+  $effect(() => {
+    readBackupInputs();
+    untrack(scheduleBackup);
+  });
+}
+
+/**
+ * Starts all watchers and the immediate backup writes on page hide. Returns the function that
+ * stops them (tests; the page keeps them for its whole life).
+ */
+export function startWatchers(): () => void {
+  const stopEffects = $effect.root(() => {
+    watchWindowTitle();
+    watchDirtyFlag();
+    watchBackupInputs();
+  });
+  const onVisibility = () => {
+    if (document.visibilityState === 'hidden') void writeBackupNow();
+  };
+  const onPageHide = () => void writeBackupNow();
+  document.addEventListener('visibilitychange', onVisibility);
+  window.addEventListener('pagehide', onPageHide);
+  return () => {
+    stopEffects();
+    document.removeEventListener('visibilitychange', onVisibility);
+    window.removeEventListener('pagehide', onPageHide);
+  };
+}
