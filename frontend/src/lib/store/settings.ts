@@ -17,14 +17,17 @@ function storage(): Storage | null {
  * Reads a stored setting. A missing key, a value that is not JSON, a value whose type differs
  * from the fallback's (a text where a number belongs) or a storage that throws gives the fallback.
  */
-export function readSetting<T extends string | number | boolean>(name: string, fallback: T): T {
+export function readSetting(name: string, fallback: string): string;
+export function readSetting(name: string, fallback: number): number;
+export function readSetting(name: string, fallback: boolean): boolean;
+export function readSetting(name: string, fallback: string | number | boolean): string | number | boolean {
   try {
     const text = storage()?.getItem(prefix + name);
     if (text === null || text === undefined) return fallback;
     const value: unknown = JSON.parse(text);
     if (typeof value !== typeof fallback) return fallback;
     if (typeof value === 'number' && !Number.isFinite(value)) return fallback;
-    return value as T;
+    return value as string | number | boolean;
   } catch {
     return fallback;
   }

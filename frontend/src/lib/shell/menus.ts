@@ -1,0 +1,135 @@
+// The four menus of the menu bar, built from the present state: open documents, recent files,
+// theme, language and the file association. Called inside a derivation, so the menus follow
+// every change of what they read; each item's `run` performs its action.
+
+import { i18n, languages, setLanguage, t } from '../i18n';
+import { close, newDocument, open, openExample, quit, save } from '../lifecycle';
+import { runAll } from '../run/engine';
+import { recent } from '../start/recent.svelte';
+import { docs } from '../store/documents.svelte';
+import { themes, ui, type Theme } from '../store/ui.svelte';
+import { association } from './association.svelte';
+import { alertBox } from './dialogs.svelte';
+import { dialogAvailable, openAbout, openLibraries, openPhpSetup, openSearch } from './dialogHooks';
+import { hasQuit } from '../lifecycle/alternativeHost';
+import type { Menu, MenuItem } from './menuModel';
+
+/** How many recent files the File menu lists. */
+const recentInMenu = 6;
+
+const separator: MenuItem = { kind: 'separator' };
+
+/** A shortcut as the menus show it: "Ctrl+S" in English, "Strg+S" in German. */
+export function shortcutText(keys: string): string {
+  return `${t('key.mod')}+${keys}`;
+}
+
+function action(label: string, run: () => unknown, options: { shortcut?: string; enabled?: boolean } = {}): MenuItem {
+  return { kind: 'action', label, run: () => void run(), enabled: options.enabled ?? true, shortcut: options.shortcut };
+}
+
+/** Folds or unfolds every code cell of the active document; library blocks keep their state. */
+export function foldAllCode(collapsed: boolean): void {
+  for (const cell of docs.active.cells) {
+    if (cell.kind === 'code' && cell.lang !== 'tovrelkit-lib') cell.collapsed = collapsed;
+  }
+}
+
+async function clearRecent(): Promise<void> {
+  try {
+    await recent.clear();
+  } catch (error) {
+    await alertBox(t('file.error', { message: error instanceof Error ? error.message : String(error) }));
+  }
+}
+
+function fileMenu(hasDocuments: boolean): Menu {
+  const items: MenuItem[] = [
+    action(t('file.new'), newDocument, { shortcut: shortcutText('N') }),
+    action(t('file.open'), () => open(), { shortcut: shortcutText('O') }),
+    // The search dialog is not built yet: the item stays disabled until it is.
+    action(t('search.menu'), openSearch, { shortcut: shortcutText('Shift+F'), enabled: dialogAvailable.search }),
+  ];
+  if (hasDocuments) {
+    items.push(
+      separator,
+      action(t('file.save'), () => save(false), { shortcut: shortcutText('S') }),
+      action(t('file.saveAs'), () => save(true), { shortcut: shortcutText('Shift+S') }),
+      separator,
+      action(t('file.close'), () => close(), { shortcut: shortcutText('W') }),
+    );
+  }
+  items.push(
+    separator,
+    action(t('file.example'), openExample),
+    // CSV import into a new document needs the data panel's import, which is not built yet.
+    action(`${t('csv.import')}…`, () => {}, { enabled: false }),
+  );
+  const present = recent.items.filter((file) => !file.missing).slice(0, recentInMenu);
+  if (present.length > 0) {
+    items.push(separator, { kind: 'heading', label: t('recent.title') });
+    for (const file of present) items.push(action(file.name, () => open(file.path)));
+    items.push(separator, action(t('recent.clear'), clearRecent));
+  }
+  if (hasQuit) items.push(separator, action(t('file.quit'), quit, { shortcut: shortcutText('Q') }));
+  return { id: 'file', label: t('menu.file'), enabled: true, items };
+}
+
+function documentMenu(hasDocuments: boolean): Menu {
+  const running = docs.active.running;
+  return {
+    id: 'document',
+    label: t('menu.document'),
+    enabled: hasDocuments,
+    items: [
+      action(t('run.all'), () => runAll(docs.active), { shortcut: shortcutText('Shift+Enter'), enabled: !running }),
+      separator,
+      action(t('menu.collapseAll'), () => foldAllCode(true)),
+      action(t('menu.expandAll'), () => foldAllCode(false)),
+      separator,
+      // The libraries dialog is not built yet: the item stays disabled until it is.
+      action(t('menu.libs'), openLibraries, { enabled: dialogAvailable.libraries }),
+    ],
+  };
+}
+
+function themeRadio(theme: Theme): MenuItem {
+  return { kind: 'radio', label: t(`theme.${theme}`), checked: ui.theme === theme, enabled: true, run: () => ui.applyTheme(theme) };
+}
+
+function settingsMenu(): Menu {
+  const items: MenuItem[] = [{ kind: 'heading', label: t('theme.label') }, ...themes.map(themeRadio)];
+  items.push(separator, { kind: 'heading', label: t('lang.label') });
+  for (const language of languages) {
+    items.push({
+      kind: 'radio',
+      label: language.name,
+      checked: i18n.lang === language.code,
+      enabled: true,
+      run: () => setLanguage(language.code),
+    });
+  }
+  // The PHP set-up dialog is not built yet: the item stays disabled until it is.
+  items.push(separator, action(t('menu.php'), openPhpSetup, { enabled: dialogAvailable.php }));
+  if (association.supported) {
+    const label = association.registered ? `✓ ${t('assoc.registered')}` : t('assoc.register');
+    items.push(separator, action(label, () => association.toggle()));
+  }
+  return { id: 'settings', label: t('menu.settings'), enabled: true, items };
+}
+
+function helpMenu(): Menu {
+  // The about box is not built yet: the item stays disabled until it is.
+  return {
+    id: 'help',
+    label: t('menu.help'),
+    enabled: true,
+    items: [action(`${t('about.title')}…`, openAbout, { enabled: dialogAvailable.about })],
+  };
+}
+
+/** The menus in menu-bar order: File, Document, Settings, Help. */
+export function buildMenus(): Menu[] {
+  const hasDocuments = docs.items.length > 0;
+  return [fileMenu(hasDocuments), documentMenu(hasDocuments), settingsMenu(), helpMenu()];
+}
