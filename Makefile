@@ -1,21 +1,41 @@
 # TovrelKit: one entry point for everything a developer or CI does.
-#   make deps   install what is missing (apt-get as root, else print the line to run)
-#   make build  build/tovrelkit (release build)
-#   make run    build and start TovrelKit (serve mode: prints the address and opens the browser)
-#   make test   every test suite (C++ tests under AddressSanitizer + UndefinedBehaviorSanitizer)
-#   make bench  benchmarks, each printing its ratio against a reference measured in the same run
-#   make fuzz   each libFuzzer target for a short while
+#   make deps           install what is missing (apt-get as root, else print the line to run),
+#                       then the front end's npm packages (npm ci, when the lock file changed)
+#   make build          the front end (frontend/dist), then build/tovrelkit with it embedded
+#                       (release build of the whole tree)
+#   make run            build and start TovrelKit (serve mode: prints the address and opens the browser)
+#   make test           every test suite: the front end's checks and unit tests, the C++ tests under
+#                       AddressSanitizer + UndefinedBehaviorSanitizer and ThreadSanitizer, and the
+#                       browser tests against a release build/tovrelkit
+#   make test-frontend  svelte-check, Vitest and the build scripts' tests
+#   make test-e2e       the browser tests (tests/e2e) in headless chromium
+#   make bench          benchmarks, each printing its ratio against a reference measured in the same run,
+#                       and the front end's load time and bundle size
+#   make fuzz           each libFuzzer target for a short while
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
 DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsqlite3-dev sqlite3 nlohmann-json3-dev libyaml-cpp-dev zlib1g-dev libssl-dev \
-	libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcurl4-openssl-dev
+	libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcurl4-openssl-dev \
+	chromium
 
-.PHONY: deps build run test test-asan test-tsan bench fuzz clean
+# The front end: npm ci reruns when the lock file is newer than the last install; the bundle is
+# rebuilt when any of its inputs is newer than the licence list, the last file the build writes.
+NODE_MODULES := frontend/node_modules/.package-lock.json
+FRONTEND_INPUTS := $(shell find frontend/src frontend/scripts frontend/public -type f \
+	-not -name '*.test.ts' -not -name '*.test.mjs' 2>/dev/null) \
+	frontend/index.html frontend/package.json frontend/package-lock.json frontend/vite.config.ts \
+	frontend/tsconfig.json
+FRONTEND_DIST := frontend/dist/licenses-go.json
 
-deps:
+.PHONY: deps deps-debian deps-node node-present build build-app frontend run \
+	test test-asan test-tsan test-frontend test-e2e bench fuzz clean
+
+deps: deps-debian deps-node
+
+deps-debian:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; done); \
 	if [ -z "$$missing" ]; then echo "deps: all Debian packages present"; \
@@ -23,11 +43,31 @@ deps:
 		apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
 	else echo "deps: missing packages; run:"; echo "  sudo apt-get install -y $$missing"; exit 1; fi
 
+deps-node: $(NODE_MODULES)
+
+node-present:
+	@command -v node >/dev/null && command -v npm >/dev/null || { \
+		echo "deps: the front end needs Node.js 20 or later with npm (node and npm on PATH)" >&2; exit 1; }
+
+$(NODE_MODULES): frontend/package-lock.json | node-present
+	cd frontend && npm ci --no-audit --no-fund
+	@touch $@
+
+$(FRONTEND_DIST): $(NODE_MODULES) $(FRONTEND_INPUTS)
+	cd frontend && npm run build
+
+frontend: $(FRONTEND_DIST)
+
 build/build.ninja: CMakeLists.txt
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-build: build/build.ninja
+# The embedding step runs on every CMake build and picks up a changed frontend/dist.
+build: frontend build/build.ninja
 	cmake --build build -j $(JOBS)
+
+# Only the executable (what the browser tests need), not the release tests and benchmarks.
+build-app: frontend build/build.ninja
+	cmake --build build -j $(JOBS) --target tovrelkit
 
 build/test-asan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/test-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVREL_SANITIZE=address
@@ -35,7 +75,17 @@ build/test-asan/build.ninja: CMakeLists.txt
 build/test-tsan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/test-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVREL_SANITIZE=thread
 
-test: test-asan test-tsan
+test: test-frontend test-asan test-tsan test-e2e
+
+# The front end's type check (0 errors, 0 warnings), its unit tests and the build scripts' tests.
+test-frontend: $(NODE_MODULES)
+	cd frontend && npm run check
+	cd frontend && npx vitest run
+	cd frontend && npm run test:scripts
+
+# Browser tests: headless /usr/bin/chromium against a release build/tovrelkit in serve mode.
+test-e2e: build-app
+	cd frontend && npm run test:e2e
 
 # Every C++ test under AddressSanitizer + UndefinedBehaviorSanitizer.
 test-asan: build/test-asan/build.ninja
@@ -55,6 +105,8 @@ run: build
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/frontend_load.mjs"
+	cd frontend && npm run bench
 
 build/fuzz/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREL_FUZZ=ON
@@ -65,4 +117,4 @@ fuzz: build/fuzz/build.ninja
 		$$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build/fuzz/corpus/$$(basename $$f) || exit 1; done
 
 clean:
-	rm -rf build
+	rm -rf build frontend/dist

@@ -1,0 +1,132 @@
+// The fixture of every browser test: a temporary configuration folder, `tovrelkit --serve` on a
+// free port with a fixed token, a headless chromium with a fresh profile, and the pages opened on
+// the served address. Every console error and uncaught exception of those pages is recorded,
+// and a test passes only when there was none.
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { launchBrowser } from './browser.mjs';
+import { startServer } from './server.mjs';
+
+/** @typedef {import('playwright-core').Page} Page */
+
+export class App {
+  /** @type {string} TOVRELKIT_CONFIG of the server (kept across restarts) */
+  configDir;
+  /** @type {string} a folder for the test's documents */
+  filesDir;
+  /** @type {import('./server.mjs').Server} */
+  server;
+  /** @type {import('./browser.mjs').Browser} */
+  browser;
+  /** @type {string[]} console errors and uncaught exceptions of the watched pages */
+  consoleErrors = [];
+  /** @type {Map<Page, () => void>} the pages being watched, with what stops watching each */
+  #watched = new Map();
+  #token = randomBytes(16).toString('hex');
+
+  /**
+   * @param {{args?: (filesDir: string) => string[]}} [options] args: the extra command-line
+   *   arguments (a document path), computed once the files folder exists (to write files there)
+   */
+  static async start(options = {}) {
+    const app = new App();
+    app.configDir = mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-config-'));
+    app.filesDir = mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-files-'));
+    try {
+      const args = options.args?.(app.filesDir) ?? [];
+      app.server = await startServer({ configDir: app.configDir, token: app.#token, args });
+      app.browser = await launchBrowser();
+    } catch (error) {
+      await app.close();
+      throw error;
+    }
+    return app;
+  }
+
+  /**
+   * Opens a new page on the server's address (with the token fragment) and watches it.
+   * @returns {Promise<Page>}
+   */
+  async openPage() {
+    const page = await this.browser.context.newPage();
+    this.watch(page);
+    await page.goto(this.server.url, { waitUntil: 'domcontentloaded' });
+    return page;
+  }
+
+  /** Records the console errors and uncaught exceptions of page. @param {Page} page */
+  watch(page) {
+    const onConsole = (/** @type {import('playwright-core').ConsoleMessage} */ message) => {
+      if (message.type() !== 'error') return;
+      const source = message.location().url;
+      this.consoleErrors.push(`console: ${message.text()}${source ? ` (${source})` : ''}`);
+    };
+    const onError = (/** @type {Error} */ error) => this.consoleErrors.push(`exception: ${error.message}`);
+    page.on('console', onConsole);
+    page.on('pageerror', onError);
+    this.#watched.set(page, () => {
+      page.off('console', onConsole);
+      page.off('pageerror', onError);
+    });
+  }
+
+  /**
+   * Ends the server with SIGKILL, as a crash would, and closes the pages it served (their
+   * failing reconnects after the kill are expected and not recorded). The configuration folder
+   * stays, with whatever the server had written.
+   */
+  async crashServer() {
+    for (const stopWatching of this.#watched.values()) stopWatching();
+    const pages = [...this.#watched.keys()];
+    this.#watched.clear();
+    await this.server.kill();
+    for (const page of pages) await page.close().catch(() => {});
+  }
+
+  /** Starts the server again with the same configuration folder and token. @param {{args?: string[]}} [options] */
+  async restartServer(options = {}) {
+    await this.server.stop();
+    this.server = await startServer({ configDir: this.configDir, token: this.#token, args: options.args });
+  }
+
+  assertNoConsoleErrors() {
+    assert.deepEqual(this.consoleErrors, [], 'the pages logged errors');
+  }
+
+  async close() {
+    for (const stopWatching of this.#watched.values()) stopWatching();
+    this.#watched.clear();
+    await this.browser?.close();
+    await this.server?.stop();
+    rmSync(this.configDir, { recursive: true, force: true });
+    rmSync(this.filesDir, { recursive: true, force: true });
+  }
+}
+
+/**
+ * Declares a browser test: starts the fixture, runs body, then checks that no page logged an
+ * error, and always cleans up. On failure the server's standard error is added to the message.
+ * @param {string} name
+ * @param {{args?: (filesDir: string) => string[], timeout?: number}} options
+ *   args: command-line arguments, computed from the test's files folder (see App.start)
+ * @param {(app: App) => Promise<void>} body
+ */
+export function appTest(name, options, body) {
+  test(name, { timeout: options.timeout ?? 60_000 }, async () => {
+    const app = await App.start({ args: options.args });
+    try {
+      await body(app);
+      app.assertNoConsoleErrors();
+    } catch (error) {
+      const output = app.server?.output().trim();
+      if (output && error instanceof Error) error.message += `\n--- tovrelkit stderr ---\n${output}`;
+      throw error;
+    } finally {
+      await app.close();
+    }
+  });
+}
