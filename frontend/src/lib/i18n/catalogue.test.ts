@@ -75,7 +75,7 @@ describe('fill', () => {
     );
   });
 
-  it('replaces every "#" of the chosen case, also inside a nested plural, by the outer number', () => {
+  it('replaces every "#" of the chosen case by the outer number, also in nested plurals', () => {
     const text = '{n, plural, other {# / {m, plural, one {# one} other {# more}}}}';
     expect(fill('en', text, { n: 2500, m: 1 })).toBe('2,500 / 2,500 one');
   });

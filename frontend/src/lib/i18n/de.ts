@@ -18,7 +18,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'menu.file': 'Datei',
   'menu.settings': 'Einstellungen',
 
-  // About dialog (Help menu): about page, licence page and component list.
+  // About dialog (Help menu): about page, license page and component list. {v}: version; {n}:
+  // number of components.
   'about.title': 'Über TovrelKit',
   'about.version': 'Version {v}',
   'about.intro':
@@ -160,6 +161,7 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'obj.trigger': 'Trigger',
 
   // CSV: cell output, import (data panel, File menu, start page) and the export menu of tables.
+  // csv.saved {name}: the last component of the saved path.
   'csv.loaded':
     'Tabelle {table}: {rows, plural, one {# Zeile} other {# Zeilen}}, {cols, plural, one {# Spalte} other {# Spalten}}',
   'csv.preview': 'Vorschau',
@@ -173,7 +175,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
     'Die CSV-Datei ist größer als 20 MB – zu groß, um Teil eines Dokuments zu werden.',
   'csv.exportHint': 'Als CSV-Datei exportieren',
   'csv.comma': 'CSV mit Kommas',
-  'csv.commaHint': 'UTF-8, durch Kommas getrennt – für Datenbanken, Skripte und die meisten Programme',
+  'csv.commaHint':
+    'UTF-8, durch Kommas getrennt – für Datenbanken, Skripte und die meisten Programme',
   'csv.excel': 'CSV für Excel',
   'csv.excelHint': 'Semikolons und Dezimalkomma, wie ein deutsches Excel sie erwartet',
   'csv.saved': 'Als {name} gespeichert',
@@ -197,7 +200,7 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'err.js': 'JavaScript-Fehler',
 
   // Primary key: column menu of the data panel and diagram, toasts, SQL comment lines of the
-  // rebuild (one comment line per text line).
+  // rebuild (one comment line per text line). {column}: the key column; {table}: its table.
   'pk.set': 'Zum Primärschlüssel machen',
   'pk.setHint': 'Die Werte der Spalte müssen eindeutig und nicht leer sein',
   'pk.remove': 'Primärschlüssel entfernen',
@@ -280,7 +283,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'snip.phpTable.label': 'HTML-Tabelle',
   'snip.phpTable.desc': 'Gibt die Zeilen als HTML-Tabelle aus (mit output=html)',
   'snip.csvPk.label': 'Primärschlüssel',
-  'snip.csvPk.desc': 'Eine Spalte zum Primärschlüssel machen – ersetze spalte durch ihren Namen',
+  'snip.csvPk.desc':
+    'Eine Spalte zum Primärschlüssel machen – ersetze spalte durch ihren Namen',
   'snip.csvNoPk.label': 'kein Primärschlüssel',
   'snip.csvNoPk.desc': 'Die Tabelle ohne Primärschlüssel laden',
   'snip.csvSemicolon.label': 'Semikolon',
@@ -306,10 +310,11 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'go.format': 'Formatieren',
   'go.formatHint': 'Den Code so formatieren, wie gofmt es tut',
 
-  // PHP: cell output, set-up control and PHP dialog (Settings menu); sizes in megabytes.
+  // PHP: cell output, set-up control and PHP dialog (Settings menu). {size}, {done}, {total}:
+  // megabytes as formatted numbers without unit; {version}: the PHP version.
   'php.needed': 'PHP-Zellen brauchen die PHP-Laufzeitumgebung – ein einmaliger Download.',
   'php.download': 'PHP herunterladen ({size} MB)',
-  'php.downloading': 'Wird heruntergeladen… {done} von {total} MB',
+  'php.downloading': 'Download läuft: {done} von {total} MB',
   'php.intro':
     'PHP-Zellen laufen mit einer nach WebAssembly übersetzten PHP-Laufzeitumgebung. Sie wird einmal heruntergeladen und funktioniert danach offline. PDO erreicht die Datenbank des Dokuments als sqlite:/work/tovrel.db.',
   'php.installed': 'PHP {version} ist installiert',
@@ -322,7 +327,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'php.error.runtime': 'PHP wurde beendet',
 
   // Libraries: JS cell output (missing packages), Run button while loading, libraries dialog
-  // (Document menu). libs.close is the Close button of every dialog.
+  // (Document menu). libs.close is the Close button of every dialog. {size}: formatted size with
+  // its unit ("1.2 MB", "56 KB"); {spec}: the import specifier; {name}: the package name.
   'libs.loading': 'Bibliotheken werden geladen…',
   'libs.missing': 'Fehlende Bibliotheken – füge sie dem Dokument hinzu:',
   'libs.add': '{name} hinzufügen',
@@ -356,7 +362,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'panel.normal': 'Normale Breite',
   'panel.showPage': 'Die Seite im Seitenbereich zeigen',
 
-  // Data panel: state bar, schema list, grid footer, console.
+  // Data panel: state bar, schema list, grid footer, console. data.after {n}: 1-based cell
+  // position, {label}: the state's label; data.fk: the referenced {table} and {column}.
   'data.state': 'Datenbankstand',
   'data.live': 'Live (aktuell)',
   'data.liveChanged': 'Live – seit dem Lauf geändert',
@@ -383,7 +390,9 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'er.relayoutHint': 'Alle Kästen wieder automatisch anordnen',
 
   // Structure changes from the data panel: column and table menus, structure dialog (titles,
-  // fields, problems), toasts, and the SQL comment lines explaining each change.
+  // fields, problems), toasts, and the SQL comment lines explaining each change. {table}: the
+  // table or view changed; {column}: its column; {name}: the new name; {type}: the new type;
+  // {refTable}/{refColumn}: what a foreign key refers to; {tables}: names joined by ", ".
   'struct.newTable': 'Neue Tabelle',
   'struct.addColumn': 'Spalte hinzufügen',
   'struct.rename': 'Umbenennen…',
@@ -427,7 +436,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'struct.empty': 'Gib einen Namen ein.',
   'struct.taken': 'Dieser Name ist schon vergeben.',
   'struct.dupColumn': 'Zwei Spalten haben denselben Namen.',
-  'struct.needDefault': 'Die Tabelle hat Zeilen, deshalb braucht eine Pflichtspalte einen Standardwert.',
+  'struct.needDefault':
+    'Die Tabelle hat Zeilen, deshalb braucht eine Pflichtspalte einen Standardwert.',
   'struct.lastColumn': 'Eine Tabelle braucht mindestens eine Spalte.',
   'struct.pkDrop': 'Entferne zuerst den Primärschlüssel.',
   'struct.fkDrop': 'Entferne zuerst den Fremdschlüssel.',

@@ -21,7 +21,8 @@ export const en = {
   'menu.file': 'File',
   'menu.settings': 'Settings',
 
-  // About dialog (Help menu): about page, licence page and component list.
+  // About dialog (Help menu): about page, license page and component list. {v}: version; {n}:
+  // number of components.
   'about.title': 'About TovrelKit',
   'about.version': 'Version {v}',
   'about.intro':
@@ -162,6 +163,7 @@ export const en = {
   'obj.trigger': 'Trigger',
 
   // CSV: cell output, import (data panel, File menu, start page) and the export menu of tables.
+  // csv.saved {name}: the last component of the saved path.
   'csv.loaded':
     'Table {table}: {rows, plural, one {# row} other {# rows}}, {cols, plural, one {# column} other {# columns}}',
   'csv.preview': 'Preview',
@@ -198,7 +200,7 @@ export const en = {
   'err.js': 'JavaScript error',
 
   // Primary key: column menu of the data panel and diagram, toasts, SQL comment lines of the
-  // rebuild (one comment line per text line).
+  // rebuild (one comment line per text line). {column}: the key column; {table}: its table.
   'pk.set': 'Make primary key',
   'pk.setHint': 'The values of the column must be unique and not empty',
   'pk.remove': 'Remove primary key',
@@ -306,10 +308,11 @@ export const en = {
   'go.format': 'Format',
   'go.formatHint': 'Format the code the way gofmt does',
 
-  // PHP: cell output, set-up control and PHP dialog (Settings menu); sizes in megabytes.
+  // PHP: cell output, set-up control and PHP dialog (Settings menu). {size}, {done}, {total}:
+  // megabytes as formatted numbers without unit; {version}: the PHP version.
   'php.needed': 'PHP cells need the PHP runtime – a one-time download.',
   'php.download': 'Download PHP ({size} MB)',
-  'php.downloading': 'Downloading… {done} of {total} MB',
+  'php.downloading': 'Downloading: {done} of {total} MB',
   'php.intro':
     'PHP cells run a PHP runtime compiled to WebAssembly. It is downloaded once and then works offline. PDO reaches the document’s database as sqlite:/work/tovrel.db.',
   'php.installed': 'PHP {version} is installed',
@@ -322,7 +325,8 @@ export const en = {
   'php.error.runtime': 'PHP stopped',
 
   // Libraries: JS cell output (missing packages), Run button while loading, libraries dialog
-  // (Document menu). libs.close is the Close button of every dialog.
+  // (Document menu). libs.close is the Close button of every dialog. {size}: formatted size with
+  // its unit ("1.2 MB", "56 KB"); {spec}: the import specifier; {name}: the package name.
   'libs.loading': 'Loading libraries…',
   'libs.missing': 'Missing libraries – add them to the document:',
   'libs.add': 'Add {name}',
@@ -356,7 +360,8 @@ export const en = {
   'panel.normal': 'Normal width',
   'panel.showPage': 'Show the page in the side panel',
 
-  // Data panel: state bar, schema list, grid footer, console.
+  // Data panel: state bar, schema list, grid footer, console. data.after {n}: 1-based cell
+  // position, {label}: the state's label; data.fk: the referenced {table} and {column}.
   'data.state': 'Database state',
   'data.live': 'Live (current)',
   'data.liveChanged': 'Live – changed since the run',
@@ -383,7 +388,9 @@ export const en = {
   'er.relayoutHint': 'Put all boxes back in automatic order',
 
   // Structure changes from the data panel: column and table menus, structure dialog (titles,
-  // fields, problems), toasts, and the SQL comment lines explaining each change.
+  // fields, problems), toasts, and the SQL comment lines explaining each change. {table}: the
+  // table or view changed; {column}: its column; {name}: the new name; {type}: the new type;
+  // {refTable}/{refColumn}: what a foreign key refers to; {tables}: names joined by ", ".
   'struct.newTable': 'New table',
   'struct.addColumn': 'Add column',
   'struct.rename': 'Rename…',

@@ -23,7 +23,7 @@ function localStorageOrNone(): Storage | undefined {
   }
 }
 
-/** Reactive language state; `i18n.lang` is the current language code. Change it with setLanguage. */
+/** Reactive language state: `i18n.lang` is the current code. Change it with setLanguage. */
 export const i18n: { lang: LanguageCode } = $state({
   lang: initialLanguage(localStorageOrNone(), globalThis.navigator?.language),
 });

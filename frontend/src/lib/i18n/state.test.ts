@@ -31,7 +31,7 @@ describe('the current language', () => {
     expect((await freshState()).currentLanguage()).toBe('de');
   });
 
-  it('switches texts, numbers and error sentences, sets the lang attribute and stores the bare code', async () => {
+  it('switches texts, numbers and errors, sets lang, stores the bare code', async () => {
     const storage = memoryStorage();
     const documentElement = { lang: 'en' };
     vi.stubGlobal('localStorage', storage);
