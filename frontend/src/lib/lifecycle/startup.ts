@@ -61,23 +61,25 @@ let startedUp = false;
 export async function startUp(): Promise<void> {
   if (startedUp) return;
   startedUp = true;
+  // Queued before the listeners exist, so a request that arrives meanwhile waits behind it.
+  const startingUp = enqueue(async () => {
+    ui.applyTheme(ui.theme);
+    applyLanguageAttribute();
+    await Promise.all([recent.refresh(), association.refresh()]);
+    await step('restoring the crash backup', async () => {
+      const restored = await restoreBackup();
+      if (restored > 0) ui.showToast(t('backup.restored', { n: restored }));
+    });
+    await step('opening the command-line file', async () => {
+      const initial = (await bridge().call<string>('InitialPath')) ?? '';
+      if (initial !== '') await open(initial);
+    });
+  });
   bridge().on('open-requests', () => void takeOpenRequests());
   bridge().on('close-requested', () => void quit());
   startWatchers();
   try {
-    ui.applyTheme(ui.theme);
-    applyLanguageAttribute();
-    await Promise.all([recent.refresh(), association.refresh()]);
-    await enqueue(async () => {
-      await step('restoring the crash backup', async () => {
-        const restored = await restoreBackup();
-        if (restored > 0) ui.showToast(t('backup.restored', { n: restored }));
-      });
-      await step('opening the command-line file', async () => {
-        const initial = (await bridge().call<string>('InitialPath')) ?? '';
-        if (initial !== '') await open(initial);
-      });
-    });
+    await startingUp;
     await takeOpenRequests();
   } finally {
     lifecycle.started = true;

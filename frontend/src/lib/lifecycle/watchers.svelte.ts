@@ -74,6 +74,7 @@ export function startWatchers(): () => void {
     watchDirtyFlag();
     watchBackupInputs();
   });
+  if (typeof document === 'undefined') return stopEffects;
   const onVisibility = () => {
     if (document.visibilityState === 'hidden') void writeBackupNow();
   };
