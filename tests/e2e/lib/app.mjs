@@ -12,11 +12,21 @@ import { launchBrowser } from './browser.mjs';
 import { startServer } from './server.mjs';
 
 /** @typedef {import('playwright-core').Page} Page */
+/**
+ * How the server is started, computed once the test's files folder exists (so that a test can
+ * write a document there first).
+ * @typedef {object} StartOptions
+ * @property {(filesDir: string) => string[]} [args] extra command-line arguments (a document path)
+ * @property {(filesDir: string) => string} [cwd] the working folder (default: the repository)
+ */
+
+// How chromium reports a request to a server that is no longer there.
+const serverGone = /net::ERR_(CONNECTION_REFUSED|CONNECTION_RESET|EMPTY_RESPONSE|CONNECTION_CLOSED)/;
 
 export class App {
   /** @type {string} TOVRELKIT_CONFIG of the server (kept across restarts) */
   configDir;
-  /** @type {string} a folder for the test's documents */
+  /** @type {string} a folder for the test's documents, and the server's HOME (where the file chooser starts) */
   filesDir;
   /** @type {import('./server.mjs').Server} */
   server;
@@ -27,10 +37,10 @@ export class App {
   /** @type {Map<Page, () => void>} the pages being watched, with what stops watching each */
   #watched = new Map();
   #token = randomBytes(16).toString('hex');
+  #serverEnding = false;
 
   /**
-   * @param {{args?: (filesDir: string) => string[]}} [options] args: the extra command-line
-   *   arguments (a document path), computed once the files folder exists (to write files there)
+   * @param {StartOptions} [options]
    */
   static async start(options = {}) {
     const app = new App();
@@ -38,7 +48,8 @@ export class App {
     app.filesDir = mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-files-'));
     try {
       const args = options.args?.(app.filesDir) ?? [];
-      app.server = await startServer({ configDir: app.configDir, token: app.#token, args });
+      const cwd = options.cwd?.(app.filesDir);
+      app.server = await startServer({ configDir: app.configDir, token: app.#token, home: app.filesDir, args, cwd });
       app.browser = await launchBrowser();
     } catch (error) {
       await app.close();
@@ -62,6 +73,7 @@ export class App {
   watch(page) {
     const onConsole = (/** @type {import('playwright-core').ConsoleMessage} */ message) => {
       if (message.type() !== 'error') return;
+      if (this.#serverEnding && serverGone.test(message.text())) return;
       const source = message.location().url;
       this.consoleErrors.push(`console: ${message.text()}${source ? ` (${source})` : ''}`);
     };
@@ -72,6 +84,14 @@ export class App {
       page.off('console', onConsole);
       page.off('pageerror', onError);
     });
+  }
+
+  /**
+   * Announces that the server is about to end by itself (the quit flow): from now on the pages'
+   * failing connections to it are expected and not recorded; every other error still is.
+   */
+  expectServerEnd() {
+    this.#serverEnding = true;
   }
 
   /**
@@ -87,10 +107,10 @@ export class App {
     for (const page of pages) await page.close().catch(() => {});
   }
 
-  /** Starts the server again with the same configuration folder and token. @param {{args?: string[]}} [options] */
-  async restartServer(options = {}) {
+  /** Starts the server again (after crashServer or by itself), with the same configuration folder and token. */
+  async restartServer() {
     await this.server.stop();
-    this.server = await startServer({ configDir: this.configDir, token: this.#token, args: options.args });
+    this.server = await startServer({ configDir: this.configDir, token: this.#token, home: this.filesDir });
   }
 
   assertNoConsoleErrors() {
@@ -111,13 +131,12 @@ export class App {
  * Declares a browser test: starts the fixture, runs body, then checks that no page logged an
  * error, and always cleans up. On failure the server's standard error is added to the message.
  * @param {string} name
- * @param {{args?: (filesDir: string) => string[], timeout?: number}} options
- *   args: command-line arguments, computed from the test's files folder (see App.start)
+ * @param {StartOptions & {timeout?: number}} options
  * @param {(app: App) => Promise<void>} body
  */
 export function appTest(name, options, body) {
   test(name, { timeout: options.timeout ?? 60_000 }, async () => {
-    const app = await App.start({ args: options.args });
+    const app = await App.start(options);
     try {
       await body(app);
       app.assertNoConsoleErrors();

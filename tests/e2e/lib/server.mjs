@@ -27,15 +27,16 @@ const firstLine = /^TovrelKit serving on (http:\/\/127\.0\.0\.1:(\d+)\/)#token=(
 
 /**
  * Starts the server and waits for its first line.
- * @param {{configDir: string, token: string, args?: string[], cwd?: string}} options
- *   configDir becomes TOVRELKIT_CONFIG; args come after the serve options (a document path)
+ * @param {{configDir: string, token: string, home?: string, args?: string[], cwd?: string}} options
+ *   configDir becomes TOVRELKIT_CONFIG; home becomes HOME (where the page's file chooser starts);
+ *   args come after the serve options (a document path)
  * @returns {Promise<Server>}
  */
-export async function startServer({ configDir, token, args = [], cwd }) {
+export async function startServer({ configDir, token, home, args = [], cwd }) {
   if (!existsSync(executable)) throw new Error(`${executable} does not exist: run make build-app first`);
   const child = spawn(executable, ['--serve', '--no-open', '--port', '0', ...args], {
     cwd: cwd ?? repositoryRoot,
-    env: { ...process.env, TOVRELKIT_CONFIG: configDir, TOVRELKIT_TOKEN: token },
+    env: { ...process.env, TOVRELKIT_CONFIG: configDir, TOVRELKIT_TOKEN: token, ...(home ? { HOME: home } : {}) },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let errorOutput = '';
