@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { setBridge } from '../bridge';
 import { i18n } from '../i18n';
-import { alertQueue } from '../shell/dialogs.svelte';
+import { alertQueue, saveQuestionQueue } from '../shell/dialogs.svelte';
 import { docs } from '../store/documents.svelte';
 import type { DocumentRecord } from '../store/types';
 import { ui } from '../store/ui.svelte';
@@ -96,6 +96,16 @@ describe('start-up', () => {
     expect(ui.toast).toBe('Restored after an unexpected end: 1 document(s) with unsaved changes');
     expect(lifecycle.started).toBe(true);
     expect(lifecycle.backupsSuspended).toBe(false);
+
+    // The service's "close-requested" runs the quit flow: the restored draft is asked about.
+    service.handlers.ClearBackup = () => null;
+    service.handlers.ConfirmClose = () => null;
+    service.emit('close-requested');
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(saveQuestionQueue.current?.text).toBe('Save the changes to “Untitled”?');
+    saveQuestionQueue.answer('discard');
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(service.methods().slice(-2)).toEqual(['ClearBackup', 'ConfirmClose']);
   });
 });
 
