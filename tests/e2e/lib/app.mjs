@@ -32,7 +32,7 @@ export class App {
   server;
   /** @type {import('./browser.mjs').Browser} */
   browser;
-  /** @type {string[]} console errors and uncaught exceptions of the watched pages */
+  /** @type {string[]} console errors, uncaught exceptions and failed requests of the watched pages */
   consoleErrors = [];
   /** @type {Map<Page, () => void>} the pages being watched, with what stops watching each */
   #watched = new Map();
@@ -69,7 +69,7 @@ export class App {
     return page;
   }
 
-  /** Records the console errors and uncaught exceptions of page. @param {Page} page */
+  /** Records the console errors, uncaught exceptions and failed requests (4xx, 5xx) of page. @param {Page} page */
   watch(page) {
     const onConsole = (/** @type {import('playwright-core').ConsoleMessage} */ message) => {
       if (message.type() !== 'error') return;
@@ -78,11 +78,20 @@ export class App {
       this.consoleErrors.push(`console: ${message.text()}${source ? ` (${source})` : ''}`);
     };
     const onError = (/** @type {Error} */ error) => this.consoleErrors.push(`exception: ${error.message}`);
+    // The console says only "Failed to load resource"; this names the request and the answer.
+    const onResponse = async (/** @type {import('playwright-core').Response} */ response) => {
+      if (response.status() < 400) return;
+      const request = response.request();
+      const body = await response.text().catch(() => '');
+      this.consoleErrors.push(`answer: ${response.status()} to ${request.method()} ${new URL(response.url()).pathname} ${request.postData() ?? ''} → ${body}`.trim());
+    };
     page.on('console', onConsole);
     page.on('pageerror', onError);
+    page.on('response', onResponse);
     this.#watched.set(page, () => {
       page.off('console', onConsole);
       page.off('pageerror', onError);
+      page.off('response', onResponse);
     });
   }
 
