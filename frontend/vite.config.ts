@@ -25,5 +25,7 @@ export default defineConfig({
   test: {
     include: ['src/**/*.test.ts'],
     environment: 'node',
+    // Some tests import modules afresh; on a busy 2-core machine that alone can take seconds.
+    testTimeout: 30_000,
   },
 });
