@@ -6,10 +6,14 @@
 // page's time origin) to the moment the start page is interactive: its first tile button is in
 // the document, visible and enabled (Svelte attaches a button's handlers as it inserts it). An
 // observer installed before any page script records that moment, so the figure does not depend
-// on how often the test driver polls. Prints the median with its target (< 300 ms), and the size
-// of the script bundle and the style sheet as served, raw and gzip (level 6, what a web server
-// would typically send).
-import { mkdtempSync, rmSync } from 'node:fs';
+// on how often the test driver polls.
+//
+// These machines are noisy, so each measured load is paired with a load of a reference: the
+// same executable serving (TOVRELKIT_DEV_ASSETS) a page that is nothing but such a button in
+// static HTML. The difference is what the front end itself costs. Prints the medians with the
+// target (< 300 ms for the start page), and the size of the script bundle and the style sheet as
+// served, raw and gzip (level 6, what a web server would typically send).
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -19,6 +23,7 @@ import { startServer } from '../tests/e2e/lib/server.mjs';
 const loads = 10;
 const targetMilliseconds = 300;
 const firstTile = 'main button[data-kind]';
+const referencePage = '<!doctype html><title>Reference</title><main><button data-kind="text">Text</button></main>\n';
 
 // Runs in the page before its own scripts: notes performance.now() when the first tile is there.
 function recordStartPageInteractive(selector) {
@@ -47,6 +52,32 @@ function median(values) {
 /** @param {number} bytes */
 const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
+/**
+ * One load in a fresh context: the time to the interactive start page, the time the page's
+ * scripts had run (DOMContentLoaded), and the service calls made before it was interactive.
+ * @param {import('playwright-core').Browser} browser
+ * @param {string} url
+ */
+async function measureLoad(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US' });
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(recordStartPageInteractive, firstTile);
+    await page.goto(url);
+    await page.waitForFunction(() => window.__startPageInteractive !== undefined, null, { timeout: 15_000 });
+    return await page.evaluate(() => {
+      const interactive = window.__startPageInteractive;
+      const navigation = performance.getEntriesByType('navigation')[0];
+      const calls = performance
+        .getEntriesByType('resource')
+        .filter((entry) => entry.name.endsWith('/api/call') && entry.startTime < interactive);
+      return { interactive, scriptsRun: navigation.domContentLoadedEventEnd, calls: calls.length };
+    });
+  } finally {
+    await context.close();
+  }
+}
+
 /** The sizes of the script and style files that index.html loads, fetched from the server. */
 async function bundleSizes(origin) {
   const html = await (await fetch(origin)).text();
@@ -65,35 +96,55 @@ async function bundleSizes(origin) {
 }
 
 async function main() {
-  const configDir = mkdtempSync(join(tmpdir(), 'tovrelkit-bench-config-'));
-  const server = await startServer({ configDir, token: 'bench-token' });
-  const browser = await playwright.chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
+  const scratch = mkdtempSync(join(tmpdir(), 'tovrelkit-bench-'));
+  const [referenceDir, configDir, referenceConfigDir] = ['reference', 'config', 'reference-config'].map((name) => {
+    mkdirSync(join(scratch, name));
+    return join(scratch, name);
+  });
+  writeFileSync(join(referenceDir, 'index.html'), referencePage);
+
+  const servers = [];
+  let browser;
   try {
-    const times = [];
+    const app = await startServer({ configDir, token: 'bench-token' });
+    servers.push(app);
+    const reference = await startServer({ configDir: referenceConfigDir, token: 'bench-token', env: { TOVRELKIT_DEV_ASSETS: referenceDir } });
+    servers.push(reference);
+    browser = await playwright.chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
+
+    const measured = [];
+    const referenceTimes = [];
     for (let i = 0; i <= loads; i++) {
-      const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US' });
-      const page = await context.newPage();
-      await page.addInitScript(recordStartPageInteractive, firstTile);
-      await page.goto(server.url);
-      await page.waitForFunction(() => window.__startPageInteractive !== undefined, null, { timeout: 15_000 });
-      const time = await page.evaluate(() => window.__startPageInteractive);
-      if (i > 0) times.push(time); // the first load warms up the browser and the server
-      await context.close();
+      const load = await measureLoad(browser, app.url);
+      const referenceLoad = await measureLoad(browser, reference.url);
+      if (i === 0) continue; // the first pair warms up the browser and the servers
+      measured.push(load);
+      referenceTimes.push(referenceLoad.interactive);
     }
+
+    const times = measured.map((load) => load.interactive);
     const middle = median(times);
-    const verdict = middle < targetMilliseconds ? 'ok' : 'MISSED';
+    const referenceMiddle = median(referenceTimes);
     console.log(
       `start page interactive, median of ${loads} loads: ${middle.toFixed(0)} ms ` +
         `(min ${Math.min(...times).toFixed(0)}, max ${Math.max(...times).toFixed(0)}); ` +
-        `target < ${targetMilliseconds} ms: ${verdict}`,
+        `target < ${targetMilliseconds} ms: ${middle < targetMilliseconds ? 'ok' : 'MISSED'}`,
     );
-    for (const size of await bundleSizes(server.origin)) {
+    console.log(
+      `  of which: page loaded and its script run (DOMContentLoaded) ${median(measured.map((load) => load.scriptsRun)).toFixed(0)} ms, ` +
+        `then start-up with ${median(measured.map((load) => load.calls))} service calls`,
+    );
+    console.log(
+      `  reference (a static page with one button, same server and browser): ${referenceMiddle.toFixed(0)} ms; ` +
+        `the front end's own cost: ${(middle - referenceMiddle).toFixed(0)} ms (ratio ${(middle / referenceMiddle).toFixed(1)})`,
+    );
+    for (const size of await bundleSizes(app.origin)) {
       console.log(`${size.kind} ${size.path}: ${kilobytes(size.raw)} raw, ${kilobytes(size.gzip)} gzip`);
     }
   } finally {
-    await browser.close();
-    await server.stop();
-    rmSync(configDir, { recursive: true, force: true });
+    await browser?.close();
+    for (const server of servers) await server.stop();
+    rmSync(scratch, { recursive: true, force: true });
   }
 }
 

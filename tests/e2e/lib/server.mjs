@@ -27,16 +27,16 @@ const firstLine = /^TovrelKit serving on (http:\/\/127\.0\.0\.1:(\d+)\/)#token=(
 
 /**
  * Starts the server and waits for its first line.
- * @param {{configDir: string, token: string, home?: string, args?: string[], cwd?: string}} options
+ * @param {{configDir: string, token: string, home?: string, args?: string[], cwd?: string, env?: Record<string, string>}} options
  *   configDir becomes TOVRELKIT_CONFIG; home becomes HOME (where the page's file chooser starts);
- *   args come after the serve options (a document path)
+ *   args come after the serve options (a document path); env adds environment variables
  * @returns {Promise<Server>}
  */
-export async function startServer({ configDir, token, home, args = [], cwd }) {
+export async function startServer({ configDir, token, home, args = [], cwd, env = {} }) {
   if (!existsSync(executable)) throw new Error(`${executable} does not exist: run make build-app first`);
   const child = spawn(executable, ['--serve', '--no-open', '--port', '0', ...args], {
     cwd: cwd ?? repositoryRoot,
-    env: { ...process.env, TOVRELKIT_CONFIG: configDir, TOVRELKIT_TOKEN: token, ...(home ? { HOME: home } : {}) },
+    env: { ...process.env, TOVRELKIT_CONFIG: configDir, TOVRELKIT_TOKEN: token, ...(home ? { HOME: home } : {}), ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let errorOutput = '';
