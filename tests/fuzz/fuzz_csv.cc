@@ -37,8 +37,9 @@ void analyse(CsvRecords& records) {
   records.dropFirst();
   for (std::size_t column = 0; column < columns && column < 8; ++column) {
     ColumnType type = inferType(records, column);
-    Duplicates found = duplicates(records, column);
-    check(unique(records, column) == (found.count == 0 && found.empty == 0));
+    Duplicates found = duplicates(records, column, type);
+    check(unique(records, column, type) == (found.count == 0 && found.empty == 0));
+    check(found.count == 0 || found.count >= 2);
     for (std::size_t i = 0; i < records.size(); ++i) {
       std::string_view cell = column < records[i].size() ? records[i][column] : std::string_view();
       CellValue value = convert(cell, type);

@@ -1,6 +1,9 @@
 #include "core/db/csv_columns.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "core/db/csv_number.h"
 #include "core/db/unicode.h"
@@ -19,8 +22,20 @@ std::string_view typeName(ColumnType type) {
   return "TEXT";
 }
 
+namespace {
+
+// The cell without white space at either end. Most cells begin and end with a printable
+// ASCII character and need no look at their inside.
+std::string_view trimmed(std::string_view cell) {
+  auto printable = [](char c) { return c > ' ' && c < 0x7F; };
+  if (!cell.empty() && printable(cell.front()) && printable(cell.back())) return cell;
+  return trimWhiteSpace(cell);
+}
+
+}  // namespace
+
 std::string_view cellOf(CsvRecord record, std::size_t column) {
-  return column < record.size() ? trimWhiteSpace(record[column]) : std::string_view();
+  return column < record.size() ? trimmed(record[column]) : std::string_view();
 }
 
 ColumnType inferType(const CsvRecords& data, std::size_t column) {
@@ -37,38 +52,79 @@ ColumnType inferType(const CsvRecords& data, std::size_t column) {
   return sawValue ? type : ColumnType::Text;
 }
 
-Duplicates duplicates(const CsvRecords& data, std::size_t column) {
+namespace {
+
+template <class Key>
+struct KeyedRecord {
+  Key key;
+  std::size_t record;
+};
+
+// The repeats among the keys of the non-empty cells; readKey gives a cell's key, or nothing
+// for a cell stored as NULL.
+template <class Key, class ReadKey>
+Duplicates findRepeats(const CsvRecords& data, std::size_t column, ReadKey readKey) {
   Duplicates out;
-  std::unordered_map<std::string_view, int64_t> counts;
-  counts.reserve(data.size());
+  std::vector<KeyedRecord<Key>> keys;
+  keys.reserve(data.size());
   for (std::size_t i = 0; i < data.size(); ++i) {
-    std::string_view cell = cellOf(data[i], column);
-    if (cell.empty()) {
-      ++out.empty;
+    std::optional<Key> key = readKey(cellOf(data[i], column));
+    if (key) {
+      keys.push_back({*key, i});
     } else {
-      ++counts[cell];
+      ++out.empty;
     }
   }
-  if (counts.size() + static_cast<std::size_t>(out.empty) == data.size()) return out;  // no repeats
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    std::string_view cell = cellOf(data[i], column);
-    if (cell.empty()) continue;
-    if (int64_t count = counts[cell]; count > 1) {
-      out.value = std::string(cell);
-      out.count = count;
-      break;
+  auto less = [](const KeyedRecord<Key>& a, const KeyedRecord<Key>& b) { return a.key < b.key; };
+  // Keys in increasing record order (a numbered id column) cannot repeat: no sort needed.
+  auto notIncreasing = [&](const KeyedRecord<Key>& a, const KeyedRecord<Key>& b) { return !less(a, b); };
+  if (std::adjacent_find(keys.begin(), keys.end(), notIncreasing) == keys.end()) return out;
+  std::stable_sort(keys.begin(), keys.end(), less);  // equal keys stay in record order
+  std::size_t firstRecord = data.size();
+  for (std::size_t start = 0, groupEnd; start < keys.size(); start = groupEnd) {
+    groupEnd = start + 1;
+    while (groupEnd < keys.size() && !less(keys[start], keys[groupEnd])) ++groupEnd;
+    if (groupEnd - start > 1 && keys[start].record < firstRecord) {
+      firstRecord = keys[start].record;
+      out.count = static_cast<int64_t>(groupEnd - start);
     }
   }
+  if (out.count > 0) out.value = std::string(cellOf(data[firstRecord], column));
   return out;
 }
 
-bool unique(const CsvRecords& data, std::size_t column) {
-  Duplicates found = duplicates(data, column);
+std::optional<std::string_view> textKey(std::string_view cell) {
+  if (cell.empty()) return std::nullopt;
+  return cell;
+}
+
+std::optional<double> realKey(std::string_view cell) {
+  std::optional<double> value = readDouble(cell);
+  if (value && std::isnan(*value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+Duplicates duplicates(const CsvRecords& data, std::size_t column, ColumnType type) {
+  switch (type) {
+    case ColumnType::Integer:
+      return findRepeats<int64_t>(data, column, readInteger);
+    case ColumnType::Real:
+      return findRepeats<double>(data, column, realKey);
+    case ColumnType::Text:
+      break;
+  }
+  return findRepeats<std::string_view>(data, column, textKey);
+}
+
+bool unique(const CsvRecords& data, std::size_t column, ColumnType type) {
+  Duplicates found = duplicates(data, column, type);
   return found.empty == 0 && found.count == 0;
 }
 
 CellValue convert(std::string_view cell, ColumnType type) {
-  cell = trimWhiteSpace(cell);
+  cell = trimmed(cell);
   if (cell.empty()) return nullptr;
   // Inference guarantees that the numbers read; a cell that does not is kept as text.
   if (type == ColumnType::Integer) {

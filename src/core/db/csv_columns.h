@@ -26,15 +26,18 @@ std::string_view cellOf(CsvRecord record, std::size_t column);
 // non-empty cell.
 ColumnType inferType(const CsvRecords& data, std::size_t column);
 
+// Key checks compare cells as the column stores them: as integers in an INTEGER column
+// (so 7, 07 and +7 are one value, as the table's key would see them), as doubles in a REAL
+// column (a NaN, stored as NULL, counts as empty), as trimmed text otherwise.
 struct Duplicates {
-  std::string value;  // the first value (in record order) that occurs more than once; empty if none
-  int64_t count = 0;  // how often it occurs; 0 if none repeats
+  std::string value;  // the first repeated value in record order (its trimmed text); empty if none
+  int64_t count = 0;  // how often that value occurs; 0 if none repeats
   int64_t empty = 0;  // records whose cell is empty or missing
 };
-Duplicates duplicates(const CsvRecords& data, std::size_t column);
+Duplicates duplicates(const CsvRecords& data, std::size_t column, ColumnType type);
 
 // True when every record has a non-empty value in column and no value repeats.
-bool unique(const CsvRecords& data, std::size_t column);
+bool unique(const CsvRecords& data, std::size_t column, ColumnType type);
 
 // A cell as it is stored: NULL for an empty cell, a number in INTEGER and REAL columns,
 // otherwise the trimmed text (a view into the cell).

@@ -63,7 +63,7 @@ std::optional<Error> chooseKey(const std::map<std::string, std::string>& info, c
   auto pk = info.find("pk");
   if (pk == info.end()) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (equalIgnoringCase(columns[i], "id") && types[i] == ColumnType::Integer && unique(data, i)) {
+      if (equalIgnoringCase(columns[i], "id") && types[i] == ColumnType::Integer && unique(data, i, types[i])) {
         key = i;
         break;
       }
@@ -76,7 +76,7 @@ std::optional<Error> chooseKey(const std::map<std::string, std::string>& info, c
     return loadError("csv_pk_unknown", pk->second, {{"column", pk->second}});
   }
   const std::string& name = columns[column];
-  Duplicates found = duplicates(data, column);
+  Duplicates found = duplicates(data, column, types[column]);
   if (found.empty > 0) return loadError("pk_empty", name, {{"column", name}, {"n", found.empty}});
   if (found.count > 0) {
     return loadError("pk_not_unique", name, {{"column", name}, {"value", found.value}, {"n", found.count}});

@@ -35,14 +35,23 @@ std::optional<double> readUnsigned(std::string_view digits, std::chars_format fo
 }  // namespace
 
 std::optional<int64_t> readInteger(std::string_view text) {
-  // One sign at most: from_chars takes "-" itself, "+" is dropped here.
-  std::size_t firstDigit = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  if (text.size() <= firstDigit || !isDigit(text[firstDigit])) return std::nullopt;
-  if (text[0] == '+') text.remove_prefix(1);
-  int64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  // Accumulate the magnitude; the negative range reaches one further than the positive.
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  uint64_t magnitude = 0;
+  for (char c : text) {
+    if (!isDigit(c)) return std::nullopt;
+    auto digit = static_cast<uint64_t>(c - '0');
+    if (magnitude > (limit - digit) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  if (!negative) return static_cast<int64_t>(magnitude);
+  return magnitude == uint64_t{1} << 63 ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
 }
 
 std::optional<double> readDouble(std::string_view text) {

@@ -28,6 +28,7 @@ class CsvParser {
       }
       auto next = readRecord(pos);
       if (!next) return fail(next.error());
+      if (out_.starts_.size() == 1) reserveLike(*next - pos);
       pos = *next;
       out_.starts_.push_back(out_.fields_.size());
     }
@@ -41,6 +42,15 @@ class CsvParser {
     if (text_[pos] != '\r') return 0;
     if (pos + 1 == text_.size()) return 1;
     return text_[pos + 1] == '\n' ? 2 : 0;
+  }
+
+  // Makes room for as many records as the text holds if they are all as long as the first
+  // (recordBytes long), so that the field list rarely grows by copying. An overestimate
+  // costs address space only; the field estimate is capped at half the text's size.
+  void reserveLike(std::size_t recordBytes) {
+    std::size_t records = text_.size() / recordBytes + 1;
+    out_.starts_.reserve(records + 1);
+    out_.fields_.reserve(std::min(out_.fields_.size() * records, text_.size() / 2 + 1));
   }
 
   bool separatorAt(std::size_t pos) const {

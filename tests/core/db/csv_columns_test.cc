@@ -33,7 +33,8 @@ TEST(CsvNumbers, ReadIntegers) {
   }
   EXPECT_EQ(readInteger("+7"), 7);
   EXPECT_EQ(readInteger("-9223372036854775808"), INT64_MIN);
-  for (const char* text : {"", "+", "-", "9223372036854775808", "1.0", "1e3", "1_000", " 1", "0x10", "+-1", "--1", "1 "}) {
+  for (const char* text : {"", "+", "-", "9223372036854775808", "-9223372036854775809", "1.0", "1e3", "1_000",
+                           " 1", "0x10", "+-1", "--1", "1 "}) {
     EXPECT_FALSE(readInteger(text).has_value()) << text;
   }
 }
@@ -86,28 +87,40 @@ TEST(CsvColumns, InfersTheColumnType) {
 }
 
 TEST(CsvColumns, FindsTheFirstRepeatedValueAndEmptyCells) {
-  Column column({"b", "7", "a", " 7", "", "a", "7", nullptr, "b"});
-  Duplicates found = duplicates(column.records(), 1);
-  EXPECT_EQ(found.value, "b");  // b repeats and comes first, though 7 occurs more often
-  EXPECT_EQ(found.count, 2);
-  EXPECT_EQ(found.empty, 2);
-
-  Column sevens({"7", "1", "7", " 7 "});
-  found = duplicates(sevens.records(), 1);
-  EXPECT_EQ(found.value, "7");
-  EXPECT_EQ(found.count, 3);
-  EXPECT_EQ(found.empty, 0);
-
-  found = duplicates(Column({"1", "2"}).records(), 1);
-  EXPECT_EQ(found.count, 0);
-  EXPECT_EQ(found.value, "");
+  struct Case {
+    std::vector<const char*> cells;
+    ColumnType type;
+    Duplicates expected;
+  };
+  const Case cases[] = {
+      // b repeats and comes first, though 7 occurs more often; empty and missing cells count.
+      {{"b", "7", "a", " 7", "", "a", "7", nullptr, "b"}, ColumnType::Text, {"b", 2, 2}},
+      {{"7", "1", "7", " 7 "}, ColumnType::Text, {"7", 3, 0}},
+      {{"7", "07", "+7"}, ColumnType::Text, {"", 0, 0}},
+      // Numbers compare as the column stores them.
+      {{"3", "07", "1", "+7", "7"}, ColumnType::Integer, {"07", 3, 0}},
+      {{"1", "2", "3", ""}, ColumnType::Integer, {"", 0, 1}},
+      {{"3", "2", "1"}, ColumnType::Integer, {"", 0, 0}},
+      {{"2.5", "1", "1.0", "inf", "Infinity", "NaN"}, ColumnType::Real, {"1", 2, 1}},
+      {{"0", "-0.0"}, ColumnType::Real, {"0", 2, 0}},
+  };
+  for (const Case& c : cases) {
+    Column column(c.cells);
+    Duplicates found = duplicates(column.records(), 1, c.type);
+    EXPECT_EQ(found.value, c.expected.value) << c.cells[0];
+    EXPECT_EQ(found.count, c.expected.count) << c.cells[0];
+    EXPECT_EQ(found.empty, c.expected.empty) << c.cells[0];
+  }
 }
 
 TEST(CsvColumns, UniqueNeedsEveryRecordToHoldADistinctValue) {
-  EXPECT_TRUE(unique(Column({"1", "2", "3"}).records(), 1));
-  EXPECT_FALSE(unique(Column({"1", "", "3"}).records(), 1));
-  EXPECT_FALSE(unique(Column({"1", nullptr, "3"}).records(), 1));
-  EXPECT_FALSE(unique(Column({"1", "2", "1"}).records(), 1));
+  EXPECT_TRUE(unique(Column({"1", "2", "3"}).records(), 1, ColumnType::Integer));
+  EXPECT_TRUE(unique(Column({"3", "1", "2"}).records(), 1, ColumnType::Integer));
+  EXPECT_FALSE(unique(Column({"1", "", "3"}).records(), 1, ColumnType::Integer));
+  EXPECT_FALSE(unique(Column({"1", nullptr, "3"}).records(), 1, ColumnType::Integer));
+  EXPECT_FALSE(unique(Column({"1", "2", "1"}).records(), 1, ColumnType::Integer));
+  EXPECT_FALSE(unique(Column({"7", "07"}).records(), 1, ColumnType::Integer));
+  EXPECT_TRUE(unique(Column({"7", "07"}).records(), 1, ColumnType::Text));
 }
 
 TEST(CsvColumns, ConvertsCellsToStoredValues) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <string>
 
 #include "core/db/db.h"
@@ -81,12 +83,16 @@ TEST_F(CsvImport, ChoosesThePrimaryKey) {
       {"", "id,name\n1,Ann\n,Bob\n", ""},                      // an empty id is never chosen
       {"", "id,name\n1,Ann\n1,Bob\n", ""},                     // nor a repeated one
       {"", "id,name\na,Ann\nb,Bob\n", ""},                     // nor a text one
+      {"", "id,name\n7,Ann\n07,Bob\n", ""},                    // nor one whose integers repeat
       {"", "ident,name\n1,Ann\n", ""},
   };
   int n = 0;
   for (const Case& c : cases) {
-    std::string table = "t" + std::to_string(++n);
-    CSVResult result = load("table=" + table + " " + c.info, c.text);
+    std::string info = "table=t";  // appended piece by piece: GCC 12 misreads "t" + std::string
+    info += std::to_string(++n);
+    info += ' ';
+    info += c.info;
+    CSVResult result = load(info, c.text);
     EXPECT_EQ(result.primaryKey, c.primaryKey) << c.info << " " << c.text;
     EXPECT_EQ(json(result).contains("primaryKey"), *c.primaryKey != '\0');
   }
@@ -109,6 +115,8 @@ TEST_F(CsvImport, RefusesBadCellsBeforeTouchingTheDatabase) {
        R"({"code":"csv_pk_unknown","message":"email","params":{"column":"email"}})"},
       {"table=t pk=id", "id,x\n7,a\n1,b\n7,c\n 7 ,d\n",
        R"({"code":"pk_not_unique","message":"id","params":{"column":"id","value":"7","n":3}})"},
+      {"table=t pk=id", "id,x\n3,a\n07,b\n7,c\n",
+       R"({"code":"pk_not_unique","message":"id","params":{"column":"id","value":"07","n":2}})"},
       {"table=t pk=ID", "id,x\n1,a\n,b\n",
        R"({"code":"pk_empty","message":"id","params":{"column":"id","n":1}})"},
       {"table=t pk=x", "id,x\n1\n2,\n3,c\n",
@@ -137,14 +145,16 @@ TEST_F(CsvImport, LoadingTwiceFailsAndKeepsTheFirstTable) {
 }
 
 TEST_F(CsvImport, AFailureDuringTheInsertsLeavesNoTable) {
-  // The key texts differ, so the key check passes, but both are the integer 7.
-  LoadOutcome outcome = LoadCSV(*db_, "table=t pk=id", "id,x\n1,a\n7,b\n07,c\n");
+  // The third record's text exceeds the connection's length limit: two rows are in when the
+  // insert fails.
+  db_->locked([](sqlite3* conn) { sqlite3_limit(conn, SQLITE_LIMIT_LENGTH, 1000); });
+  LoadOutcome outcome = LoadCSV(*db_, "table=t", "id,x\n1,a\n2,b\n3," + std::string(2000, 'c') + "\n4,d\n");
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->code, "sql");
-  EXPECT_EQ(outcome.error->message, "constraint failed: UNIQUE constraint failed: t.id");
+  EXPECT_EQ(outcome.error->message, "string or blob too big");
   EXPECT_EQ(tableNames(), json::array());
 
-  outcome = LoadCSV(*db_, "table=t", "a,a\n1,2\n");
+  outcome = LoadCSV(*db_, "table=t", "a,a\n1,2\n");  // fails at the CREATE, after BEGIN
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->message, "duplicate column name: a");
   EXPECT_EQ(tableNames(), json::array());
@@ -174,7 +184,8 @@ TEST_F(CsvImport, LeavesATransactionOfTheCellAlone) {
 TEST_F(CsvImport, NamesFromTheCellNeverChangeTheStatement) {
   ASSERT_FALSE(db_->Exec("CREATE TABLE keep (x)").error);
   // Info words end at white space, so the table name does without.
-  CSVResult result = load("sep=, table=x\";DROP/**/TABLE/**/keep;--", "\"a\"\"b\",\"c\"\"); DROP TABLE keep; --\"\n1,2\n");
+  CSVResult result =
+      load("sep=, table=x\";DROP/**/TABLE/**/keep;--", "\"a\"\"b\",\"c\"\"); DROP TABLE keep; --\"\n1,2\n");
   EXPECT_EQ(result.columns, (std::vector<std::string>{"a\"b", "c\"); DROP TABLE keep; --"}));
   EXPECT_EQ(tableNames(), json::parse(R"([["keep"],["x\";DROP/**/TABLE/**/keep;--"]])"));
   EXPECT_EQ(query("SELECT name FROM pragma_table_info('x\";DROP/**/TABLE/**/keep;--')"),

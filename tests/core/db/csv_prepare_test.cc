@@ -51,7 +51,8 @@ struct PrepareCase {
 TEST(CsvPrepare, PreparesFiles) {
   const PrepareCase cases[] = {
       {"windows-1252", "Name\nK\xE4se\n", "Name\nK\xC3\xA4se\n", "table=kunden", 1, true},
-      {"byte-order mark and CR LF", "\xEF\xBB\xBF" "a;b\r\n1;2\r\n3;4", "a;b\n1;2\n3;4\n", "table=kunden sep=;", 2, false},
+      {"byte-order mark and CR LF", "\xEF\xBB\xBF" "a;b\r\n1;2\r\n3;4", "a;b\n1;2\n3;4\n", "table=kunden sep=;", 2,
+       false},
       {"lone CR", "a\rb\r\r", "a\nb\n\n", "table=kunden", 1, false},
       {"tab", "a\tb\n1\t2\n", "a\tb\n1\t2\n", "table=kunden sep=tab", 1, false},
       {"utf-8 kept", "\xC3\xA4,b\n", "\xC3\xA4,b\n", "table=kunden", 0, false},
