@@ -160,3 +160,23 @@ appTest('quitting with two unsaved documents: Cancel keeps both and the backup; 
   assert.ok(!existsSync(backup), 'quitting removes the crash backup');
   assert.equal(readFileSync(empty, 'utf8'), '', 'nothing was saved');
 });
+
+appTest('the example opens as a tab named Example; save as proposes Example.tovrel and the tab then shows the file', {}, async (app) => {
+  const page = await app.openPage();
+  await ui.welcomePage(page);
+  await page.getByRole('button', { name: 'Open example', exact: true }).click();
+  await ui.tab(page, 'Example').waitFor();
+  await untilTitle(page, 'Example — TovrelKit');
+  assert.equal(await ui.tabIsDirty(page, 'Example'), false, 'the example opens without changes');
+
+  await page.keyboard.press('Control+Shift+S');
+  const name = ui.fileChooser(page).getByRole('textbox', { name: 'Save as' });
+  assert.equal(await name.inputValue(), 'Example.tovrel');
+  await name.press('Enter');
+  await ui.tab(page, 'Example.tovrel').waitFor();
+  await untilTitle(page, 'Example.tovrel — TovrelKit');
+  const text = readFileSync(join(app.filesDir, 'Example.tovrel'), 'utf8');
+  for (const language of ['csv', 'sql', 'html', 'css', 'js', 'go', 'php']) {
+    assert.match(text, new RegExp(`^\`\`\`${language}\\b`, 'm'), `the example has a ${language} cell`);
+  }
+});
