@@ -46,7 +46,8 @@ deps-debian:
 deps-node: $(NODE_MODULES)
 
 node-present:
-	@command -v node >/dev/null && command -v npm >/dev/null || { \
+	@command -v node >/dev/null && command -v npm >/dev/null \
+		&& node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)' || { \
 		echo "deps: the front end needs Node.js 20 or later with npm (node and npm on PATH)" >&2; exit 1; }
 
 $(NODE_MODULES): frontend/package-lock.json | node-present
