@@ -35,7 +35,7 @@ int main() {
   // About 5 MB of rows.
   auto created = notebook.RunSQL("d1",
                                  "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, value REAL);"
-                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)"
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
                                  " INSERT INTO t(name, value) SELECT printf('row %08d of the benchmark table', i), i * 0.5 FROM n;");
   if (!created || created->error) {
     std::fprintf(stderr, "setup failed\n");
@@ -49,9 +49,10 @@ int main() {
   size_t before = residentBytes();
   double totalMillis = 0;
   for (int cell = 1; cell <= kCells; ++cell) {
-    auto ran = notebook.RunSQL("d1", "UPDATE t SET value = value + 1 WHERE id = " + std::to_string(cell));
+    std::string number = std::to_string(cell);
+    auto ran = notebook.RunSQL("d1", std::string("UPDATE t SET value = value + 1 WHERE id = ").append(number));
     auto start = std::chrono::steady_clock::now();
-    auto checkpointed = notebook.Checkpoint("d1", "c" + std::to_string(cell));
+    auto checkpointed = notebook.Checkpoint("d1", std::string("c").append(number));
     totalMillis += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!ran || !checkpointed) {
       std::fprintf(stderr, "cell %d failed\n", cell);
