@@ -62,4 +62,6 @@ std::filesystem::path LibsCacheDir() { return CacheDir() / "libs"; }
 
 std::filesystem::path PhpCacheDir() { return CacheDir() / "php"; }
 
+std::optional<std::filesystem::path> DataHome() { return xdgBaseDir("XDG_DATA_HOME", ".local/share"); }
+
 }  // namespace tovrel::app

@@ -1,6 +1,6 @@
-// Per-user places: the configuration directory (recent list, crash backup) and the cache
-// directory (library modules, PHP runtime). Computed from the environment on each call;
-// nothing is created here.
+// Per-user places: the configuration directory (recent list, crash backup), the cache
+// directory (library modules, PHP runtime) and the data home (file association). Computed
+// from the environment on each call; nothing is created here.
 #pragma once
 
 #include <filesystem>
@@ -30,5 +30,9 @@ std::filesystem::path LibsCacheDir();
 
 // CacheDir()/php: the PHP runtime.
 std::filesystem::path PhpCacheDir();
+
+// The user's data home (where the file association lives): $XDG_DATA_HOME (absolute only),
+// else $HOME/.local/share; nothing when HOME is not set either.
+std::optional<std::filesystem::path> DataHome();
 
 }  // namespace tovrel::app

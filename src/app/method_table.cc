@@ -151,6 +151,11 @@ MethodTable::MethodTable(Notebook& nb) {
   add("ClearRecent", {}, [&nb]() { return nb.ClearRecent(); });
   add("SearchFiles", {"paths", "query"},
       [&nb](Strings paths, string query) { return nb.SearchFiles(paths, query); });
+
+  // File association.
+  add("AssociationStatus", {}, [&nb]() { return nb.AssociationStatus(); });
+  add("RegisterFileAssociation", {}, [&nb]() { return nb.RegisterFileAssociation(); });
+  add("RemoveFileAssociation", {}, [&nb]() { return nb.RemoveFileAssociation(); });
 }
 
 Answer MethodTable::call(std::string_view method, const nlohmann::json& args) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/file_association.h"
 #include "app/recent_files.h"
 #include "app/run_records.h"
 #include "app/search.h"
@@ -128,6 +129,11 @@ class Notebook {
   Result<void> RemoveRecent(const std::string& path);
   Result<void> ClearRecent();
   std::vector<SearchFile> SearchFiles(const std::vector<std::string>& paths, const std::string& query);
+
+  // The ".tovrel" file association of the current user, for the running executable.
+  FileAssociation AssociationStatus();
+  Result<void> RegisterFileAssociation();
+  Result<void> RemoveFileAssociation();
 
   // For measurements and tests: the session of an id, created on first use.
   Result<std::shared_ptr<Session>> session(const std::string& id);

@@ -48,10 +48,12 @@ class NotebookTest : public ::testing::Test {
 
 TEST_F(NotebookTest, EveryMethodOfTheCatalogueIsBound) {
   std::vector<std::string> expected = {
-      "AddRecent", "AppVersion", "BlockClose", "Browse", "CheckPrimaryKey", "Checkpoint", "ClearBackup",
+      "AddRecent", "AppVersion", "AssociationStatus", "BlockClose", "Browse", "CheckPrimaryKey", "Checkpoint",
+      "ClearBackup",
       "ClearRecent", "CloseSession", "ConfirmClose", "Console", "ExportRowsCSV", "ExportTableCSV", "ImportCSV",
       "InitialPath", "Load", "LoadBackup", "OpenDialog", "Parse", "PrepareCSVData", "PrimaryKeySQL", "Query",
-      "Recent", "RebuildSQL", "RemoveRecent", "Render", "Reset", "RestoreState", "RowsCSV", "RunCSV", "RunSQL",
+      "Recent", "RebuildSQL", "RegisterFileAssociation", "RemoveFileAssociation", "RemoveRecent", "Render",
+      "Reset", "RestoreState", "RowsCSV", "RunCSV", "RunSQL",
       "Save", "SaveBackup", "SaveDialog", "Schema", "SearchFiles", "SerializeDoc", "SetDirty", "TableCSV",
       "TakeOpenRequests"};
   std::sort(expected.begin(), expected.end());
