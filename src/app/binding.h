@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <concepts>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -111,10 +112,19 @@ struct ArgDecoder<std::map<std::string, T>> {
 // Encodes a result as JSON text; invalid UTF-8 in texts is replaced, never an error.
 std::string dumpJson(const nlohmann::json& value);
 
+// A record with a direct writer, found by argument-dependent lookup:
+// std::string jsonText(const T&) giving the same text as dumping its to_json tree.
+template <class T>
+concept HasJsonText = requires(const T& value) {
+  { jsonText(value) } -> std::convertible_to<std::string>;
+};
+
 template <class T>
 std::string encodeValue(const T& value) {
   if constexpr (std::is_same_v<T, std::string>) {
     return dumpJson(nlohmann::json(value));
+  } else if constexpr (HasJsonText<T>) {
+    return jsonText(value);
   } else {
     nlohmann::json out;
     to_json(out, value);

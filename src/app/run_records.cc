@@ -1,5 +1,7 @@
 #include "app/run_records.h"
 
+#include "core/db/json_writer.h"
+
 namespace tovrel::app {
 
 void to_json(nlohmann::json& out, const SQLRun& run) {
@@ -12,6 +14,41 @@ void to_json(nlohmann::json& out, const QueryRun& run) {
   out = nlohmann::json::object();
   out["result"] = run.result;
   out["error"] = run.error ? nlohmann::json(*run.error) : nlohmann::json(nullptr);
+}
+
+namespace {
+
+// Keys in sorted order, as nlohmann's object keeps them: "error" comes first.
+void appendError(std::string& out, const std::optional<db::Error>& error) {
+  out += "{\"error\":";
+  if (error) {
+    db::appendJson(out, *error);
+  } else {
+    out += "null";
+  }
+}
+
+}  // namespace
+
+std::string jsonText(const SQLRun& run) {
+  std::string out;
+  appendError(out, run.error);
+  out += ",\"results\":[";
+  for (std::size_t i = 0; i < run.results.size(); ++i) {
+    if (i > 0) out += ',';
+    db::appendJson(out, run.results[i]);
+  }
+  out += "]}";
+  return out;
+}
+
+std::string jsonText(const QueryRun& run) {
+  std::string out;
+  appendError(out, run.error);
+  out += ",\"result\":";
+  db::appendJson(out, run.result);
+  out += '}';
+  return out;
 }
 
 }  // namespace tovrel::app

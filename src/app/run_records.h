@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/db/records.h"
@@ -28,5 +29,11 @@ struct QueryRun {
 
 void to_json(nlohmann::json& out, const SQLRun& run);
 void to_json(nlohmann::json& out, const QueryRun& run);
+
+// The same JSON text as dumping to_json's tree, written directly: a run may carry 10,000 rows
+// per statement, and building the tree first costs more than running the query. The binding
+// prefers these over to_json.
+std::string jsonText(const SQLRun& run);
+std::string jsonText(const QueryRun& run);
 
 }  // namespace tovrel::app

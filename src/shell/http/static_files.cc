@@ -17,9 +17,11 @@ namespace {
 // addresses (pasted images, charts). Web-cell frames (sandboxed srcdoc frames, added later)
 // inherit this policy and will need exactly one more thing: module scripts and import-map
 // entries from data: addresses inside those frames. That is to be granted to the frames alone,
-// never by loosening what the page itself may load.
+// never by loosening what the page itself may load. Styles may be inline: the code editor
+// writes its themes as style elements and the interface positions panels through style
+// attributes; a style cannot run code, so scripts stay limited to this server's files.
 constexpr std::string_view kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
     "font-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; "
     "form-action 'none'; frame-ancestors 'none'";
 

@@ -144,7 +144,7 @@ TEST_F(SecurityTest, PathsOutsideTheAssetTreeAreNotFound) {
 
 TEST_F(SecurityTest, StaticAnswersCarryAStrictContentSecurityPolicy) {
   const std::string expectedPolicy =
-      "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
+      "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
       "font-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; "
       "form-action 'none'; frame-ancestors 'none'";
   for (std::string path : {"/", "/index.html", "/no-such-file.js", "/../"}) {
