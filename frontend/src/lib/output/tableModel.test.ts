@@ -34,17 +34,17 @@ describe('sort cycle', () => {
   it('goes ascending, descending, then back to unsorted on the same column', () => {
     let sort: SortOrder = unsorted;
     const seen: SortOrder[] = [];
-    for (let click = 0; click < 3; click++) seen.push((sort = nextSort(sort, 'name')));
+    for (let click = 0; click < 3; click++) seen.push((sort = nextSort(sort, 1)));
     expect(seen).toEqual([
-      { column: 'name', descending: false },
-      { column: 'name', descending: true },
-      { column: '', descending: false },
+      { column: 1, descending: false },
+      { column: 1, descending: true },
+      { column: -1, descending: false },
     ]);
   });
 
   it('starts ascending on another column, whatever the direction of the sorted one', () => {
-    expect(nextSort({ column: 'a', descending: true }, 'b')).toEqual({ column: 'b', descending: false });
-    expect(nextSort({ column: 'a', descending: false }, 'b')).toEqual({ column: 'b', descending: false });
+    expect(nextSort({ column: 0, descending: true }, 2)).toEqual({ column: 2, descending: false });
+    expect(nextSort({ column: 0, descending: false }, 2)).toEqual({ column: 2, descending: false });
   });
 
   it('gives the rows back in their original order after three clicks', () => {
@@ -52,8 +52,8 @@ describe('sort cycle', () => {
     let sort: SortOrder = unsorted;
     const orders: unknown[][] = [];
     for (let click = 0; click < 3; click++) {
-      sort = nextSort(sort, 'n');
-      orders.push(sortRows(rows, sort.column === '' ? -1 : 0, sort.descending, english).map((row) => row[0]));
+      sort = nextSort(sort, 0);
+      orders.push(sortRows(rows, sort.column, sort.descending, english).map((row) => row[0]));
     }
     expect(orders).toEqual([
       [1, 2, 3],

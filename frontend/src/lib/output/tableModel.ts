@@ -14,13 +14,16 @@ export interface ShownCell {
   kind: 'null' | 'blob' | 'number' | 'text';
 }
 
-/** The sort of a table: the sorted column's name ("" when unsorted) and its direction. */
+/**
+ * The sort of a table: the sorted column's index (-1 when unsorted) and its direction. Indexes,
+ * not names: a result may hold two columns of the same name (SELECT count(*), count(*)).
+ */
 export interface SortOrder {
-  column: string;
+  column: number;
   descending: boolean;
 }
 
-export const unsorted: SortOrder = { column: '', descending: false };
+export const unsorted: SortOrder = { column: -1, descending: false };
 
 /** The row range one page shows, counted from 1, and whether the pager buttons work. */
 export interface PageRange {
@@ -52,7 +55,7 @@ export function showCell(value: unknown): ShownCell {
  * The sort that a click on the header of column gives: another column sorts ascending, the
  * ascending column turns descending, the descending column goes back to unsorted.
  */
-export function nextSort(current: SortOrder, column: string): SortOrder {
+export function nextSort(current: SortOrder, column: number): SortOrder {
   if (current.column !== column) return { column, descending: false };
   if (!current.descending) return { column, descending: true };
   return unsorted;
