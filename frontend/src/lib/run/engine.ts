@@ -180,47 +180,52 @@ export async function runCell(cellId: string, doc: DocumentState = docs.active):
   if (doc.sid === '' || doc.running) return;
   const r = ++doc.runId;
   doc.running = true;
-  let runWholeDocument = false;
+  let outcome: 'done' | 'runAll' = 'done';
   try {
-    const requested = () => runnableCells(doc).find((cell) => cell.id === cellId);
-    if (!doc.hasRun && (await prepare(doc, r, requested)) !== 'ready') return;
-
-    const cells = runnableCells(doc);
-    const index = cells.findIndex((cell) => cell.id === cellId);
-    if (index < 0) return;
-    const cell = cells[index];
-    if (importsSomethingNew(doc, cell)) {
-      doc.running = false;
-      runWholeDocument = true;
-      return;
-    }
-
-    const above = cells.slice(0, index);
-    for (const earlier of above) {
-      if (isRun(earlier)) continue;
-      if (doc.runId !== r) return;
-      const succeeded = await runOne(doc, earlier);
-      if (doc.runId !== r) return;
-      if (!succeeded) {
-        cell.status = 'skipped';
-        return;
-      }
-    }
-
-    const base = [...above].reverse().find(isRun);
-    try {
-      await callService('RestoreState', doc.sid, base ? base.id : '@empty');
-    } catch (error) {
-      if (doc.runId === r) reportFailure(cell, asCallFailure(error, 'RestoreState'));
-      return;
-    }
-    if (doc.runId !== r) return;
-    for (const later of cells.slice(index + 1)) if (isRun(later)) later.status = 'stale';
-    await runOne(doc, cell);
+    outcome = await runCellSteps(doc, cellId, r);
   } finally {
-    if (!runWholeDocument) finish(doc, r);
+    if (outcome === 'done') finish(doc, r);
   }
-  if (runWholeDocument) await runAll(doc);
+  if (outcome === 'runAll') await runAll(doc);
+}
+
+/** The steps of runCell inside run r; 'runAll' when the whole document has to run instead. */
+async function runCellSteps(doc: DocumentState, cellId: string, r: number): Promise<'done' | 'runAll'> {
+  const requested = () => runnableCells(doc).find((cell) => cell.id === cellId);
+  if (!doc.hasRun && (await prepare(doc, r, requested)) !== 'ready') return 'done';
+
+  const cells = runnableCells(doc);
+  const index = cells.findIndex((cell) => cell.id === cellId);
+  if (index < 0) return 'done';
+  const cell = cells[index];
+  if (importsSomethingNew(doc, cell)) {
+    doc.running = false;
+    return 'runAll';
+  }
+
+  const above = cells.slice(0, index);
+  for (const earlier of above) {
+    if (isRun(earlier)) continue;
+    if (doc.runId !== r) return 'done';
+    const succeeded = await runOne(doc, earlier);
+    if (doc.runId !== r) return 'done';
+    if (!succeeded) {
+      cell.status = 'skipped';
+      return 'done';
+    }
+  }
+
+  const base = [...above].reverse().find(isRun);
+  try {
+    await callService('RestoreState', doc.sid, base ? base.id : '@empty');
+  } catch (error) {
+    if (doc.runId === r) reportFailure(cell, asCallFailure(error, 'RestoreState'));
+    return 'done';
+  }
+  if (doc.runId !== r) return 'done';
+  for (const later of cells.slice(index + 1)) if (isRun(later)) later.status = 'stale';
+  await runOne(doc, cell);
+  return 'done';
 }
 
 /**
