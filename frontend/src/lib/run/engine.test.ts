@@ -155,6 +155,34 @@ describe('superseded runs', () => {
     expect(doc).toMatchObject({ running: false, runCounter: countAfterReset });
   });
 
+  it('a reset during preparation leaves the document "not run"', async () => {
+    const held = deferred<unknown>();
+    const { service } = installFakes({ Reset: () => held.promise });
+    const doc = makeDoc([['sql', 'A']]);
+    const run = runAll(doc);
+    await until(() => service.methods().includes('Reset'));
+    service.handlers.Reset = () => null;
+    const reset = resetDocument(doc);
+    held.resolve(null);
+    await Promise.all([run, reset]);
+    expect(doc).toMatchObject({ hasRun: false, running: false });
+    expect(service.methods()).not.toContain('RunSQL');
+  });
+
+  it('closing the tab while a cell runs: the cell finishes, but no checkpoint reopens the session', async () => {
+    const held = deferred<unknown>();
+    const { service } = installFakes({ RunSQL: () => held.promise });
+    const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
+    const run = runAll(doc);
+    await until(() => doc.cells[0].status === 'running');
+    await closeDocumentSession(doc);
+    held.resolve({ results: [], error: null });
+    await run;
+    expect(service.methods()).toEqual(['Reset', 'page.reload', 'RunSQL', 'page.drop', 'CloseSession']);
+    expect(doc.cells.map((cell) => cell.status)).toEqual(['ok', 'pending']);
+    expect(doc.running).toBe(false);
+  });
+
   it('a new run all takes over: the old run does not run its remaining cells or end the new one', async () => {
     const held = deferred<unknown>();
     const { service } = installFakes();
@@ -194,6 +222,25 @@ describe('JavaScript cells and libraries', () => {
     ]);
     expect([...libraryState(doc.sid).imports]).toEqual(['d3']);
     expect(doc.loadingLibs).toBe(false);
+  });
+
+  it('shows "loading libraries" while they resolve, also when a newer run took over meanwhile', async () => {
+    const first = deferred<unknown>();
+    const second = deferred<unknown>();
+    const answers = [first, second];
+    const { service } = installFakes({ ResolveLibs: () => answers.shift()!.promise });
+    const doc = makeDoc([['js', "import x from 'pkg'"]]);
+    const older = runAll(doc);
+    await until(() => service.methods().length === 1);
+    expect(doc.loadingLibs).toBe(true);
+    const newer = runAll(doc);
+    first.resolve({ modules: {}, missing: [], errors: {} });
+    await older;
+    expect(doc.loadingLibs).toBe(true);
+    second.resolve({ modules: { pkg: 'QQ==' }, missing: [], errors: {} });
+    await newer;
+    expect(doc).toMatchObject({ loadingLibs: false, running: false, runCounter: 1 });
+    expect(service.methods().filter((method) => method === 'Reset')).toHaveLength(1);
   });
 
   it('a cell that gains an import and runs alone runs the whole document', async () => {

@@ -21,7 +21,7 @@ import { asCallFailure, callService, CallFailure, reloadPage } from './calls';
 import { bareImportsOf, collectImports } from './imports';
 import { libraryState, storeLibraryState } from './libraryState';
 import type { LibsResult } from './records';
-import { closeSession, resetSession } from './session';
+import { closeSession, isClosed, resetSession } from './session';
 import { runStep } from './steps';
 
 export { collectImports, packageName } from './imports';
@@ -75,7 +75,8 @@ async function prepare(doc: DocumentState, r: number, reportOn: () => CellState 
       try {
         libs = await callService<LibsResult>('ResolveLibs', doc.frontMatter, imports);
       } finally {
-        doc.loadingLibs = false;
+        // A newer run all that took over sets and clears the flag itself (reset and close clear it).
+        if (doc.runId === r) doc.loadingLibs = false;
       }
       if (doc.runId !== r) return 'cancelled';
       for (const [specifier, base64] of Object.entries(libs.modules ?? {})) {
@@ -86,7 +87,10 @@ async function prepare(doc: DocumentState, r: number, reportOn: () => CellState 
     }
     storeLibraryState(doc.sid, { missing, libErrors, imports: new Set(imports) });
     await callService('Reset', doc.sid);
+    // A reset or close that came meanwhile owns the document (and its page) now: leave it "not run".
+    if (doc.runId !== r) return 'cancelled';
     await reloadPage(doc.sid, importMap);
+    if (doc.runId !== r) return 'cancelled';
     doc.hasRun = true;
     doc.execCounter = 0;
     for (const cell of doc.cells) {
@@ -95,7 +99,7 @@ async function prepare(doc: DocumentState, r: number, reportOn: () => CellState 
       cell.status = 'idle';
       cell.execNo = 0;
     }
-    return doc.runId === r ? 'ready' : 'cancelled';
+    return 'ready';
   } catch (error) {
     if (doc.runId !== r) return 'cancelled';
     reportFailure(reportOn(), asCallFailure(error, 'prepare'));
@@ -119,7 +123,8 @@ async function runOne(doc: DocumentState, cell: CellState): Promise<boolean> {
     failure = asCallFailure(error, cell.lang);
   }
   try {
-    await callService('Checkpoint', doc.sid, cell.id);
+    // After the tab closed, a checkpoint would only make the service open the session again.
+    if (!isClosed(doc.sid)) await callService('Checkpoint', doc.sid, cell.id);
   } catch (error) {
     failure ??= asCallFailure(error, 'Checkpoint');
   }

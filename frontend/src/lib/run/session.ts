@@ -23,6 +23,7 @@ import { pageManager } from './pageManager';
 export async function resetSession(doc: DocumentState): Promise<void> {
   doc.runId += 1;
   doc.running = false;
+  doc.loadingLibs = false;
   doc.hasRun = false;
   doc.execCounter = 0;
   for (const cell of doc.cells) {
@@ -50,6 +51,14 @@ function reloadWithoutImports(sid: string): void {
   }
 }
 
+// Session ids are never reused within a page, so a closed one stays closed.
+const closedSessions = new Set<string>();
+
+/** Whether the document of this session was closed (its runs must not reopen the session). */
+export function isClosed(sid: string): boolean {
+  return closedSessions.has(sid);
+}
+
 /**
  * Cancels any run of the document, drops its page (pending executions end with "aborted"),
  * releases its session on the service (`CloseSession`: its database, checkpoints and Go worker)
@@ -59,6 +68,8 @@ function reloadWithoutImports(sid: string): void {
 export async function closeSession(doc: DocumentState): Promise<void> {
   doc.runId += 1;
   doc.running = false;
+  doc.loadingLibs = false;
+  closedSessions.add(doc.sid);
   forgetLibraryState(doc.sid);
   try {
     pageManager().drop(doc.sid);
