@@ -96,7 +96,10 @@ export function sortRows<Row extends readonly unknown[]>(
 ): readonly Row[] {
   if (index < 0) return rows;
   const direction = descending ? -1 : 1;
-  return [...rows].sort((a, b) => direction * compareCells(a[index], b[index], collator));
+  // Each value is read once: rows held in reactive state answer every read through a proxy.
+  const keyed = rows.map((row) => ({ row, value: row[index] }));
+  keyed.sort((a, b) => direction * compareCells(a.value, b.value, collator));
+  return keyed.map((entry) => entry.row);
 }
 
 /** The range of the page at offset: rows offset + 1 to min(offset + size, total). */
