@@ -113,23 +113,23 @@ describe('toggleLinePrefix', () => {
 
 describe('insertBlock', () => {
   it('puts a blank line, the block and a line break after a line of text', () => {
-    expect(run(insertRule, 'para|graph\nnext')).toBe('paragraph\n\n---|\n\nnext');
+    expect(run(insertRule, 'para|graph\nnext')).toBe('paragraph\n\n---\n|\nnext');
   });
 
   it('uses a blank line as it is', () => {
-    expect(run(insertRule, 'a\n\n|\n\nb')).toBe('a\n\n---|\n\n\nb');
+    expect(run(insertRule, 'a\n\n|\n\nb')).toBe('a\n\n---\n|\n\nb');
   });
 
   it('keeps a line break after a paragraph so a rule cannot make it a heading', () => {
-    expect(run(insertRule, 'para\n|')).toBe('para\n\n---|\n');
+    expect(run(insertRule, 'para\n|')).toBe('para\n\n---\n|');
   });
 
   it('inserts into an empty text on the first line', () => {
-    expect(run(insertRule, '|')).toBe('---|\n');
+    expect(run(insertRule, '|')).toBe('---\n|');
   });
 
   it('goes after the line that holds the end of the selection', () => {
-    expect(run(insertRule, '[a\nb]b\nc')).toBe('a\nbb\n\n---|\n\nc');
+    expect(run(insertRule, '[a\nb]b\nc')).toBe('a\nbb\n\n---\n|\nc');
   });
 
   it('selects the first header label of a table', () => {

@@ -124,6 +124,9 @@ export interface BlockSelection {
 /**
  * Inserts a block of text on lines of its own after the line that holds the end of the main
  * selection: a blank line first unless that line is blank, then the text and a line break.
+ * Without a requested selection the cursor goes after the inserted line break, so what is typed
+ * next starts a line of its own instead of running into the block (a "---" followed by text is
+ * no longer a rule).
  * When the blank line directly follows a paragraph, one line break still goes first: a "---"
  * right under a paragraph line would turn that paragraph into a heading.
  */
@@ -136,9 +139,10 @@ export function insertBlock(block: string, select?: BlockSelection): TextCommand
     const previousIsText = start > 0 && text.slice(lineStart(text, start - 1), start - 1).trim() !== '';
     const before = !lineIsBlank ? '\n\n' : previousIsText ? '\n' : '';
     const blockStart = at + before.length;
+    const after = blockStart + block.length + 1;
     const range = select
       ? { from: blockStart + select.offset, to: blockStart + select.offset + select.length }
-      : { from: blockStart + block.length, to: blockStart + block.length };
+      : { from: after, to: after };
     return { changes: [{ from: at, to: at, insert: before + block + '\n' }], selection: { ranges: [range], main: 0 } };
   };
 }

@@ -23,7 +23,7 @@ export function runOnView(view: EditorView, command: TextCommand): void {
 }
 
 /** The key bindings of text cells' editors (handed to the editor as extra keys). */
-export const textCellKeys: readonly KeyBinding[] = commandKeys.map(({ key, command }) => ({
+export const textCellKeys: KeyBinding[] = commandKeys.map(({ key, command }) => ({
   key,
   preventDefault: true,
   run: (view) => {

@@ -6,6 +6,8 @@ describe('imageAltText', () => {
     ['diagram.png', 'diagram'],
     ['archive.tar.gz', 'archive.tar'],
     ['[draft] plan.jpeg', 'draft plan'],
+    ['[1].png', '1'],
+    ['photo [2].jpg', 'photo 2'],
     ['no extension', 'no extension'],
     ['.hidden', '.hidden'],
   ])('%j gives %j', (name, alt) => {

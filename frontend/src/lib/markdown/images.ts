@@ -1,11 +1,14 @@
 // Images picked for a text cell are stored inside the document as data addresses:
 // ![name](data:image/...;base64,...), where name is the file name without its last extension.
 
-/** The alternative text for a picked file: its name without the last extension, "[" and "]". */
+/**
+ * The alternative text for a picked file: its name without the last extension, "[" and "]"
+ * (which would end the text early), and without white space left at either end by them.
+ */
 export function imageAltText(fileName: string): string {
   const dot = fileName.lastIndexOf('.');
   const stem = dot > 0 ? fileName.slice(0, dot) : fileName;
-  return stem.replace(/[[\]]/g, '');
+  return stem.replace(/[[\]]/g, '').trim();
 }
 
 /** The Markdown that shows a picked image. */

@@ -30,6 +30,11 @@ export interface ToolbarButton {
   readonly command: TextCommand | 'image';
   /** Class for a label that needs its own type (bold B, italic I, …). */
   readonly look?: string;
+  /**
+   * A drawn icon shown instead of the label. The link and image labels are emoji, which many
+   * Linux systems cannot draw (no colour emoji font); the drawn icons look the same everywhere.
+   */
+  readonly icon?: 'link' | 'image';
 }
 
 export const bold = wrap('**');
@@ -48,15 +53,15 @@ export const toolbarGroups: readonly (readonly ToolbarButton[])[] = [
     { label: 'H3', key: 'md.h3', command: toggleLinePrefix('h3') },
   ],
   [
-    { label: '•', key: 'md.ul', command: toggleLinePrefix('ul') },
+    { label: '•', key: 'md.ul', command: toggleLinePrefix('ul'), look: 'large' },
     { label: '1.', key: 'md.ol', command: toggleLinePrefix('ol') },
     { label: '☐', key: 'md.task', command: toggleLinePrefix('task') },
     { label: '❝', key: 'md.quote', command: toggleLinePrefix('quote') },
     { label: '—', key: 'md.hr', command: insertRule },
   ],
   [
-    { label: '🔗', key: 'md.link', command: insertLink },
-    { label: '🖼', key: 'md.image', command: 'image' },
+    { label: '🔗', key: 'md.link', command: insertLink, icon: 'link' },
+    { label: '🖼', key: 'md.image', command: 'image', icon: 'image' },
     { label: '▦', key: 'md.table', command: insertTable },
   ],
 ];
