@@ -111,7 +111,7 @@ const standardKeys: readonly KeyBinding[] = [
  * cell takes the key and does nothing); Shift+Enter runs a code cell and goes on (a text cell
  * leaves it to Enter); Escape only when there is an escape action and no search panel to close.
  */
-function cellKeys(kind: EditorKind, actions: EditorActions): KeyBinding[] {
+export function cellKeys(kind: EditorKind, actions: EditorActions): KeyBinding[] {
   const keys: KeyBinding[] = [
     {
       key: 'Mod-Enter',

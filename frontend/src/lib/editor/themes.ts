@@ -42,7 +42,9 @@ const codeEditorTheme = EditorView.theme(
     '.cm-cursor, .cm-dropCursor': { borderLeftColor: '#e6e7ea', borderLeftWidth: '2px' },
     '&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground, .cm-content ::selection':
       { backgroundColor: palette.selection },
-    '.cm-activeLine': { backgroundColor: 'rgb(255 255 255 / 0.035)' },
+    // The active line shows only in the focused editor, so a page of cells is not striped with first lines.
+    '&.cm-focused .cm-activeLine': { backgroundColor: 'rgb(255 255 255 / 0.035)' },
+    '.cm-activeLine': { backgroundColor: 'transparent' },
     '.cm-selectionMatch': { backgroundColor: 'rgb(97 175 239 / 0.16)' },
     '&.cm-focused .cm-matchingBracket': {
       backgroundColor: 'rgb(255 255 255 / 0.1)',
@@ -51,7 +53,8 @@ const codeEditorTheme = EditorView.theme(
     '&.cm-focused .cm-nonmatchingBracket': { color: palette.invalid },
     '.cm-gutters': { backgroundColor: 'var(--code-bg)', color: palette.gutter, border: 'none' },
     '.cm-lineNumbers .cm-gutterElement': { padding: '0 4px 0 12px', minWidth: '30px' },
-    '.cm-activeLineGutter': { backgroundColor: 'transparent', color: palette.gutterActive },
+    '.cm-activeLineGutter': { backgroundColor: 'transparent' },
+    '&.cm-focused .cm-activeLineGutter': { color: palette.gutterActive },
     '.cm-foldGutter .cm-gutterElement': { padding: '0 3px', color: palette.gutter, cursor: 'pointer' },
     '.cm-foldPlaceholder': {
       backgroundColor: 'rgb(255 255 255 / 0.08)',
@@ -149,12 +152,12 @@ export const textTheme: Extension = [textEditorTheme, syntaxHighlighting(textHig
 
 /** The error mark, the same in both looks. */
 export const errorMarkTheme: Extension = EditorView.baseTheme({
-  '.cm-errorMark': {
+  '.cm-error-mark': {
     textDecoration: 'underline wavy #f97066',
     textDecorationSkipInk: 'none',
     textUnderlineOffset: '3px',
     backgroundColor: 'rgb(249 112 102 / 0.12)',
   },
-  '.cm-errorLine': { backgroundColor: 'rgb(249 112 102 / 0.12)' },
+  '.cm-error-line': { backgroundColor: 'rgb(249 112 102 / 0.12)' },
   '.cm-completionIcon-snippet::after': { content: "'⧉'" },
 });
