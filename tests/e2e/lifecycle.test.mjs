@@ -180,3 +180,27 @@ appTest('the example opens as a tab named Example; save as proposes Example.tovr
     assert.match(text, new RegExp(`^\`\`\`${language}\\b`, 'm'), `the example has a ${language} cell`);
   }
 });
+
+appTest('leaving the page asks while a document has unsaved changes, and not once all are saved', {}, async (app) => {
+  const page = await app.openPage();
+  await ui.welcomePage(page);
+  /** @type {string[]} */
+  const prompts = [];
+  page.on('dialog', (dialog) => {
+    prompts.push(dialog.type());
+    void dialog.dismiss(); // stay on the page
+  });
+
+  await ui.tile(page, 'SQL').click();
+  await until(() => ui.tabIsDirty(page, 'Untitled'), 'an unsaved new document');
+  await page.reload({ timeout: 3000 }).catch(() => {}); // dismissed: the reload does not happen
+  assert.deepEqual(prompts, ['beforeunload']);
+  assert.deepEqual(await ui.tabNames(page), ['Untitled'], 'the document is still there');
+
+  await page.keyboard.press('Control+s');
+  await saveInChooser(page, 'kept');
+  await ui.tab(page, 'kept.tovrel').waitFor();
+  await page.reload();
+  assert.deepEqual(prompts, ['beforeunload'], 'no question once everything is saved');
+  await ui.welcomePage(page);
+});

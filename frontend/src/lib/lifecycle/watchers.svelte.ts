@@ -79,11 +79,21 @@ export function startWatchers(): () => void {
     if (document.visibilityState === 'hidden') void writeBackupNow();
   };
   const onPageHide = () => void writeBackupNow();
+  // In a browser tab (serve mode) the tab or the page can go away without the service's close
+  // protocol: let the browser ask before unsaved work is left. The desktop window asks through
+  // "close-requested" instead.
+  const onBeforeUnload = (event: BeforeUnloadEvent) => {
+    if (bridge().kind !== 'serve' || !docs.items.some((doc) => docs.isDirty(doc))) return;
+    event.preventDefault();
+    event.returnValue = '';
+  };
   document.addEventListener('visibilitychange', onVisibility);
   window.addEventListener('pagehide', onPageHide);
+  window.addEventListener('beforeunload', onBeforeUnload);
   return () => {
     stopEffects();
     document.removeEventListener('visibilitychange', onVisibility);
     window.removeEventListener('pagehide', onPageHide);
+    window.removeEventListener('beforeunload', onBeforeUnload);
   };
 }
