@@ -64,6 +64,8 @@ export interface CellEditorOptions {
   /** Focus the editor with the cursor at the end of the text. */
   autofocus: boolean;
   placeholder: string;
+  /** The accessible name of the text area (see editorLabel). */
+  label: string;
   /** Keys ahead of the standard ones (the text toolbar's shortcuts); read once. */
   extraKeys: readonly KeyBinding[];
   errorRange: CharRange | null;
@@ -152,8 +154,12 @@ function placeholderExtension(text: string): Extension {
   return text ? placeholderText(text) : [];
 }
 
-/** The accessible name of the editor's text area. */
-function labelOf(kind: EditorKind, lang: string): string {
+function labelExtension(text: string): Extension {
+  return EditorView.contentAttributes.of({ 'aria-label': text });
+}
+
+/** The accessible name of a cell's editor: the language's label, or "Text" for text cells. */
+export function editorLabel(kind: EditorKind, lang: string): string {
   return kind === 'text' ? t('cell.text') : (languageLabels[lang] ?? lang);
 }
 
@@ -163,8 +169,10 @@ export class CellEditor {
   readonly #onChange: (text: string) => void;
   readonly #language = new Compartment();
   readonly #placeholder = new Compartment();
+  readonly #label = new Compartment();
   #lang: string;
   #placeholderText: string;
+  #labelText: string;
   #errorRange: CharRange | null = null;
   /** The text last reported through onChange or set through setText. */
   #lastText: string;
@@ -175,6 +183,7 @@ export class CellEditor {
     this.#lang = options.lang;
     this.#lastText = options.text;
     this.#placeholderText = options.placeholder;
+    this.#labelText = options.label;
     this.#onChange = options.onChange;
     const state = EditorState.create({
       doc: options.text,
@@ -185,7 +194,7 @@ export class CellEditor {
         options.kind === 'code' ? codeOnly : textTheme,
         this.#language.of(languageExtensions(options.kind, options.lang)),
         this.#placeholder.of(placeholderExtension(options.placeholder)),
-        EditorView.contentAttributes.of({ 'aria-label': labelOf(options.kind, options.lang) }),
+        this.#label.of(labelExtension(options.label)),
         EditorView.updateListener.of((update) => this.#reportEdits(update)),
       ],
     });
@@ -222,6 +231,12 @@ export class CellEditor {
     if (this.#destroyed || text === this.#placeholderText) return;
     this.#placeholderText = text;
     this.view.dispatch({ effects: this.#placeholder.reconfigure(placeholderExtension(text)) });
+  }
+
+  setLabel(text: string): void {
+    if (this.#destroyed || text === this.#labelText) return;
+    this.#labelText = text;
+    this.view.dispatch({ effects: this.#label.reconfigure(labelExtension(text)) });
   }
 
   /**
