@@ -9,8 +9,8 @@ import { errorMarkTheme } from './themes';
 /** Sets (or with null removes) the error mark. */
 export const setErrorMark = StateEffect.define<CharRange | null>();
 
-const mark = Decoration.mark({ class: 'cm-error-mark' });
-const wholeLine = Decoration.line({ class: 'cm-error-line' });
+const mark = Decoration.mark({ class: 'cm-errorMark' });
+const wholeLine = Decoration.line({ class: 'cm-errorLine' });
 
 /**
  * The decorations of a mark, clamped to the current text (at least one character). A mark that

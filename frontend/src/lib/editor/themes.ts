@@ -152,12 +152,12 @@ export const textTheme: Extension = [textEditorTheme, syntaxHighlighting(textHig
 
 /** The error mark, the same in both looks. */
 export const errorMarkTheme: Extension = EditorView.baseTheme({
-  '.cm-error-mark': {
+  '.cm-errorMark': {
     textDecoration: 'underline wavy #f97066',
     textDecorationSkipInk: 'none',
     textUnderlineOffset: '3px',
     backgroundColor: 'rgb(249 112 102 / 0.12)',
   },
-  '.cm-error-line': { backgroundColor: 'rgb(249 112 102 / 0.12)' },
-  '.cm-completionIcon-snippet::after': { content: "'⧉'" },
+  '.cm-errorLine': { backgroundColor: 'rgb(249 112 102 / 0.12)' },
+  '.cm-completionIcon-snippet::after': { content: "'§'" },
 });
