@@ -27,7 +27,8 @@ describe('snippet completion', () => {
     ]);
     const [first] = result?.options ?? [];
     expect(first).toMatchObject({ info: 'INTEGER PRIMARY KEY, NOT NULL and REFERENCES', detail: 'TovrelKit' });
-    expect(first.boost).toBeLessThan(0);
+    // A section puts them after every option without one (the language's own).
+    expect(first.section).toBeTruthy();
   });
 
   it('stays quiet without a word unless asked', async () => {
