@@ -160,4 +160,6 @@ export const errorMarkTheme: Extension = EditorView.baseTheme({
   },
   '.cm-errorLine': { backgroundColor: 'rgb(249 112 102 / 0.12)' },
   '.cm-completionIcon-snippet::after': { content: "'§'" },
+  // The stock keyword icon is an emoji, which not every system has a font for.
+  '.cm-completionIcon-keyword::after': { content: "'◆'" },
 });
