@@ -108,6 +108,8 @@ bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/frontend_load.mjs"
 	cd frontend && npm run bench
+	@echo "== bench/editor_open.mjs"
+	cd frontend && npm run bench:editor
 
 build/fuzz/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREL_FUZZ=ON

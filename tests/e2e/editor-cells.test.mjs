@@ -74,7 +74,7 @@ appTest('a CSV cell takes a primary key from its options menu and loads with it'
 
   await cell.getByRole('button', { name: 'Run cell (Ctrl+Enter)' }).click();
   await untilText(cell.locator('.csv-output .loaded'), /neue_tabelle.*2.*primary key: nr/);
-  assert.equal(await statusOf(cell), 'ok');
+  await until(async () => (await statusOf(cell)) === 'ok', 'the cell ends its run with success');
 });
 
 appTest('run all on the example runs its CSV and SQL cells', {}, async (app) => {
