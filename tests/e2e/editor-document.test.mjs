@@ -185,3 +185,41 @@ appTest('a long document shows every cell and makes the editors as they come nea
   await activeDocument(page).evaluate((area) => area.scrollTo(0, 0));
   await editorOf(codeCells(page, 'sql').first()).waitFor();
 });
+
+appTest('the add-cell bars insert cells where they stand and hand them the focus', {}, async (app) => {
+  const page = await app.openPage();
+  await ui.welcomePage(page);
+  await ui.chooseMenuItem(page, 'File', 'New');
+  const text = cellFrames(page).first();
+  await until(() => hasFocus(editorOf(text)), 'the new text cell is being written');
+  await page.keyboard.type('Notizen');
+
+  // The prominent bar after the last cell: a new SQL cell below, its editor takes the focus.
+  const bars = activeDocument(page).locator('[data-add-cell-bar]');
+  const last = bars.last();
+  await untilText(last.locator('.caption'), 'Add a cell');
+  await last.getByRole('button', { name: 'SQL', exact: true }).click();
+  const sql = codeCells(page, 'sql').first();
+  await until(() => hasFocus(editorOf(sql)), 'the new SQL cell has the focus');
+  await page.keyboard.type('SELECT 1;');
+  assert.deepEqual(await codeTexts(page), ['SELECT 1;']);
+  // The text cell left editing and shows its text rendered.
+  await untilText(text.locator('.markdown'), 'Notizen');
+
+  // The bar at the top (visible once pointed at): a CSV cell first, with the default table name.
+  const top = bars.first();
+  await top.hover();
+  await top.getByRole('button', { name: 'CSV', exact: true }).click();
+  const csv = codeCells(page, 'csv').first();
+  assert.equal(await cellFrames(page).first().locator('section.code-cell[data-lang="csv"]').count(), 1);
+  assert.equal(await csv.getByRole('textbox', { name: 'Choose how the CSV data is read' }).inputValue(), 'table=neue_tabelle');
+  await until(() => hasFocus(editorOf(csv)), 'the new CSV cell has the focus');
+
+  // A new text cell opens for writing.
+  const between = bars.nth(1);
+  await between.hover();
+  await between.getByRole('button', { name: 'Text', exact: true }).click();
+  const second = cellFrames(page).nth(1);
+  await until(() => hasFocus(editorOf(second)), 'the new text cell is being written');
+  assert.equal(await cellFrames(page).count(), 4);
+});
