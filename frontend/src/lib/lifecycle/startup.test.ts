@@ -89,9 +89,10 @@ describe('start-up', () => {
     initial.resolve('/a/initial.tovrel');
     await starting;
 
-    const order = service.methods().filter((m) => ['LoadBackup', 'InitialPath', 'TakeOpenRequests'].includes(m));
-    // The event's drain and start-up's own: both after the command-line file.
-    expect(order).toEqual(['LoadBackup', 'InitialPath', 'TakeOpenRequests', 'TakeOpenRequests']);
+    // InitialPath is only read early (with the other start-up reads); the queue is drained
+    // twice (the event's drain and start-up's own), both after the backup was read.
+    const order = service.methods().filter((m) => ['LoadBackup', 'TakeOpenRequests'].includes(m));
+    expect(order).toEqual(['LoadBackup', 'TakeOpenRequests', 'TakeOpenRequests']);
     expect(openedPaths()).toEqual(['', '/a/initial.tovrel', '/a/queued.tovrel']);
     expect(ui.toast).toBe('Restored after an unexpected end: 1 document(s) with unsaved changes');
     expect(lifecycle.started).toBe(true);

@@ -51,6 +51,22 @@ async function step(name: string, run: () => Promise<void>): Promise<void> {
   }
 }
 
+type Settled<T> = { value: T } | { error: unknown };
+
+/** Holds a promise's outcome without an unhandled rejection while it waits to be used. */
+function settle<T>(promise: Promise<T>): Promise<Settled<T>> {
+  return promise.then(
+    (value) => ({ value }),
+    (error: unknown) => ({ error }),
+  );
+}
+
+async function unsettle<T>(settled: Promise<Settled<T>>): Promise<T> {
+  const outcome = await settled;
+  if ('error' in outcome) throw outcome.error;
+  return outcome.value;
+}
+
 let startedUp = false;
 
 /**
@@ -65,15 +81,19 @@ export async function startUp(): Promise<void> {
   const startingUp = enqueue(async () => {
     ui.applyTheme(ui.theme);
     applyLanguageAttribute();
-    await Promise.all([recent.refresh(), association.refresh()]);
+    // The reads are independent and the page shows nothing until start-up ends, so they go out
+    // together; what they lead to (restored tabs, then the command-line file) keeps its order.
+    const initialPath = settle(bridge().call<string>('InitialPath'));
+    const shellData = Promise.all([recent.refresh(), association.refresh()]);
     await step('restoring the crash backup', async () => {
       const restored = await restoreBackup();
       if (restored > 0) ui.showToast(t('backup.restored', { n: restored }));
     });
     await step('opening the command-line file', async () => {
-      const initial = (await bridge().call<string>('InitialPath')) ?? '';
+      const initial = (await unsettle(initialPath)) ?? '';
       if (initial !== '') await open(initial);
     });
+    await shellData;
   });
   bridge().on('open-requests', () => void takeOpenRequests());
   bridge().on('close-requested', () => void quit());
