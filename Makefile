@@ -101,7 +101,8 @@ test-tsan: build/test-tsan/build.ninja
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_app --gtest_filter='$(TSAN_FILTER)'
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_db --gtest_filter='$(TSAN_FILTER)'
 
-run: build
+# Only the executable: a first start need not compile the release tests and benchmarks.
+run: build-app
 	build/tovrelkit --serve
 
 bench: build
