@@ -9,7 +9,7 @@
 
 #include "app/file_io.h"
 #include "core/libs/block_codec.h"
-#include "core/libs/library_spec.h"
+#include "core/libs/library_key.h"
 
 namespace tovrel::app {
 

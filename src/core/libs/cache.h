@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/libs/library_spec.h"
+#include "core/libs/library_key.h"
 #include "core/result.h"
 
 namespace tovrel::libs {

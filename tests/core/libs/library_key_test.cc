@@ -1,4 +1,4 @@
-#include "core/libs/library_spec.h"
+#include "core/libs/library_key.h"
 
 #include <gtest/gtest.h>
 
