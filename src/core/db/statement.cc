@@ -3,13 +3,13 @@
 #include <sqlite3.h>
 
 #include <cmath>
-#include <cstdio>
 #include <type_traits>
 
 #include "core/db/attach_guard.h"
 #include "core/db/datetime.h"
 #include "core/db/split.h"
 #include "core/db/unicode.h"
+#include "core/text/quoted.h"
 
 namespace tovrel::db {
 namespace {
@@ -300,68 +300,7 @@ std::string quoteIdent(std::string_view name) {
   return out;
 }
 
-namespace {
-
-// Code points that a message writes as \u escapes: C1 controls, non-ASCII spaces, format
-// characters and private use, none of which can be seen in a message.
-bool isHiddenCodePoint(int cp) {
-  if (cp >= 0x80 && cp <= 0xA0) return true;
-  if (cp == 0xAD || cp == 0x1680 || cp == 0x3000 || cp == 0xFEFF) return true;
-  if (cp >= 0x2000 && cp <= 0x200F) return true;
-  if (cp >= 0x2028 && cp <= 0x202F) return true;
-  if (cp >= 0x205F && cp <= 0x206F) return true;
-  if (cp >= 0xE000 && cp <= 0xF8FF) return true;
-  if (cp >= 0xFFF9 && cp <= 0xFFFB) return true;
-  return cp >= 0xF0000;
-}
-
-void appendHex(std::string& out, const char* format, unsigned value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  out += buffer;
-}
-
-}  // namespace
-
-std::string quoteForMessage(std::string_view text) {
-  std::string out = "\"";
-  for (std::size_t at = 0; at < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x80) {
-      switch (byte) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\a': out += "\\a"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\v': out += "\\v"; break;
-        default:
-          if (byte < 0x20 || byte == 0x7F) {
-            appendHex(out, "\\x%02x", byte);
-          } else {
-            out.push_back(static_cast<char>(byte));
-          }
-      }
-      ++at;
-      continue;
-    }
-    std::size_t length;
-    const int cp = decodeUtf8At(text, at, &length);
-    if (cp < 0) {
-      appendHex(out, "\\x%02x", byte);
-    } else if (isHiddenCodePoint(cp)) {
-      appendHex(out, cp > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(cp));
-    } else {
-      out.append(text.substr(at, length));
-    }
-    at += length;
-  }
-  out.push_back('"');
-  return out;
-}
+std::string quoteForMessage(std::string_view text) { return text::quoted(text); }
 
 std::string formatDuration(std::chrono::milliseconds limit) {
   int64_t millis = limit.count();
