@@ -5,7 +5,7 @@
 //   tovrelkit --serve [--port N] [--no-open] [PATH]
 //                                                the application without a window: the front
 //                                                end and the service over HTTP on 127.0.0.1
-//   tovrelkit --gocell-worker                    the Go cell worker (reserved)
+//   tovrelkit --gocell-worker                    the Go cell worker (replaced by tovrelkit-helper gocell-worker)
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 
 #include "app/method_table.h"
 #include "app/notebook.h"
+#include "core/gocell/helper_path.h"
 #include "shell/http/serve_shell.h"
 
 extern char** environ;
@@ -113,10 +114,7 @@ int serve(const CommandLine& commandLine) {
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--gocell-worker") {
-    std::cerr << "TovrelKit: Go cells are not available in this build yet\n";
-    return 1;
-  }
+  if (args.size() == 1 && args[0] == "--gocell-worker") return tovrel::gocell::ExecGoWorker();
   CommandLine commandLine;
   if (auto error = parse(args, commandLine)) {
     std::cerr << "TovrelKit: " << *error << "\n" << kUsage;

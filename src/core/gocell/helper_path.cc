@@ -1,0 +1,44 @@
+#include "core/gocell/helper_path.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace tovrel::gocell {
+
+std::string OwnExecutable(const std::string& argv0) {
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || self.empty()) return argv0;
+  return self.string();
+}
+
+Result<std::string> HelperPath() {
+  if (const char* named = std::getenv(kHelperEnv); named != nullptr && named[0] != '\0')
+    return std::string(named);
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return fail("cannot find the executable's directory: " + error.message());
+  return (self.parent_path() / kHelperName).string();
+}
+
+int ExecGoWorker() {
+  auto helper = HelperPath();
+  if (!helper) {
+    std::cerr << "TovrelKit: " << helper.error() << "\n";
+    return 1;
+  }
+  const std::string& path = helper.value();
+  char subcommand[] = "gocell-worker";
+  char* argv[] = {const_cast<char*>(path.c_str()), subcommand, nullptr};
+  execv(path.c_str(), argv);
+  std::cerr << "TovrelKit: cannot start the Go helper " << path << ": " << std::strerror(errno) << "\n";
+  return 1;
+}
+
+}  // namespace tovrel::gocell
