@@ -1,0 +1,229 @@
+#include "core/gocell/host.h"
+
+#include <condition_variable>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "core/gocell/crash_reason.h"
+#include "core/gocell/wire.h"
+
+namespace tovrel::gocell {
+
+using Clock = std::chrono::steady_clock;
+
+// One message read from the worker: its JSON and the size of its line, or a line that was
+// too long to keep (oversized).
+struct Host::Message {
+  nlohmann::json json;
+  size_t bytes = 0;
+  bool oversized = false;
+};
+
+// The reader thread's hand-over to the evaluation: one message at a time, or the end of the
+// worker's output. The evaluation abandons it when it ends first (time limit, failed write);
+// the reader then stops without handing over more.
+class Host::Handoff {
+ public:
+  // Reader side: false when the evaluation no longer listens.
+  bool put(Message message) {
+    std::unique_lock<std::mutex> lock(mu_);
+    changed_.wait(lock, [&] { return !slot_ || abandoned_; });
+    if (abandoned_) return false;
+    slot_ = std::move(message);
+    changed_.notify_all();
+    return true;
+  }
+  void end() {
+    std::lock_guard<std::mutex> lock(mu_);
+    ended_ = true;
+    changed_.notify_all();
+  }
+
+  // Evaluation side: the next message, or nullopt with *ended telling whether the output
+  // ended (else the deadline passed).
+  std::optional<Message> take(Clock::time_point deadline, bool* ended) {
+    std::unique_lock<std::mutex> lock(mu_);
+    changed_.wait_until(lock, deadline, [&] { return slot_.has_value() || ended_; });
+    *ended = false;
+    if (slot_) {
+      std::optional<Message> taken = std::move(slot_);
+      slot_.reset();
+      changed_.notify_all();
+      return taken;
+    }
+    *ended = ended_;
+    return std::nullopt;
+  }
+  void abandon() {
+    std::lock_guard<std::mutex> lock(mu_);
+    abandoned_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable changed_;
+  std::optional<Message> slot_;  // GUARDED_BY(mu_)
+  bool ended_ = false;           // GUARDED_BY(mu_)
+  bool abandoned_ = false;       // GUARDED_BY(mu_)
+};
+
+namespace {
+
+std::string textMember(const nlohmann::json& message, const char* key) {
+  auto found = message.find(key);
+  return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+std::string durationText(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + "s";
+  return std::to_string(limit.count()) + "ms";
+}
+
+Host::Host(WorkerCommand command, HostOptions options) : command_(std::move(command)), options_(options) {}
+
+Host::~Host() {
+  std::lock_guard<std::mutex> lock(mu_);
+  kill();
+}
+
+bool Host::alive() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return worker_ != nullptr;
+}
+
+void Host::Reset() {
+  std::lock_guard<std::mutex> lock(mu_);
+  kill();
+}
+
+Result<void> Host::start() {
+  auto started = ChildProcess::Start(command_());
+  if (!started) return fail(started.error());
+  worker_ = std::move(started).value();
+  return {};
+}
+
+void Host::kill() {
+  if (!worker_) return;
+  worker_->terminate();
+  worker_.reset();
+}
+
+Error Host::crashed() {
+  worker_->terminate();
+  std::string reason = crashReason(worker_->standardError());
+  worker_.reset();
+  return Error{"crash", reason};
+}
+
+bool Host::send(const nlohmann::json& message) { return worker_->writeAll(encodeLine(message)); }
+
+void Host::readMessages(Handoff& handoff, const std::string& cellId, Clock::time_point deadline) {
+  std::string line;
+  for (;;) {
+    ChildProcess::Read read = worker_->readLine(line);
+    if (read == ChildProcess::Read::End) {
+      handoff.end();
+      return;
+    }
+    Message message;
+    if (read == ChildProcess::Read::TooLong) {
+      message.oversized = true;
+    } else {
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // blank between objects
+      message.json = nlohmann::json::parse(line, nullptr, false);
+      if (message.json.is_discarded() || !message.json.is_object()) {
+        handoff.end();  // not a message: the worker is broken
+        return;
+      }
+      message.bytes = line.size();
+    }
+    if (Clock::now() >= deadline) return;
+    bool isOwnDone = !message.oversized && textMember(message.json, "op") == "done" &&
+                     textMember(message.json, "id") == cellId;
+    if (!handoff.put(std::move(message)) || isOwnDone) return;
+  }
+}
+
+bool Host::answer(const nlohmann::json& request, const DBHandler& handler) {
+  std::vector<nlohmann::json> args;
+  if (auto given = request.find("args"); given != request.end() && given->is_array())
+    for (const auto& arg : *given) args.push_back(fromJSON(arg));
+  nlohmann::json reply{{"op", "dbres"}};
+  if (auto req = request.find("req"); req != request.end() && req->is_number()) reply["req"] = *req;
+  Result<DBResult> outcome = handler ? handler(textMember(request, "sql"), args)
+                                     : Result<DBResult>(fail("no database"));
+  if (!outcome) {
+    reply["dbError"] = outcome.error();
+  } else {
+    nlohmann::json result = outcome.value();
+    for (auto& row : result["rows"]) row = finiteOrNull(row);
+    reply["result"] = std::move(result);
+  }
+  return send(reply);
+}
+
+EvalResult Host::Eval(const std::string& cellId, const std::string& code, const DBHandler& handler) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!worker_) {
+    if (auto started = start(); !started) return EvalResult{{}, Error{"crash", started.error()}};
+  }
+  const Clock::time_point deadline = Clock::now() + options_.timeLimit;
+  nlohmann::json eval{{"op", "eval"}, {"id", cellId}, {"code", code}};
+  if (cellId.empty()) eval.erase("id");
+  if (code.empty()) eval.erase("code");
+  if (!send(eval)) return EvalResult{{}, crashed()};
+
+  Handoff handoff;
+  std::thread reader([&] { readMessages(handoff, cellId, deadline); });
+  // Ends the reader before the evaluation returns: a killed worker's output ends, so a reader
+  // blocked in a read wakes up; one blocked in a hand-over is released by abandon.
+  auto stopReader = [&](bool killWorker) {
+    handoff.abandon();
+    if (killWorker) worker_->terminate();
+    reader.join();
+  };
+
+  LogCollector logs(options_.maxOutputBytes);
+  for (;;) {
+    bool ended = false;
+    std::optional<Message> message = handoff.take(deadline, &ended);
+    if (!message && ended) {
+      stopReader(false);
+      Error error = crashed();
+      return EvalResult{std::move(logs).finish(), std::move(error)};
+    }
+    if (!message) {
+      stopReader(true);
+      kill();
+      return EvalResult{std::move(logs).finish(), Error{"timeout", durationText(options_.timeLimit)}};
+    }
+    if (message->oversized) {
+      logs.add(Entry{"display", {}}, kMaxLineBytes);
+      continue;
+    }
+    const nlohmann::json& json = message->json;
+    std::string op = textMember(json, "op");
+    if (op == "log") {
+      auto entry = json.find("entry");
+      if (entry != json.end() && entry->is_object()) logs.add(entryFromJson(*entry), message->bytes);
+    } else if (op == "db") {
+      if (!answer(json, handler)) {
+        stopReader(true);
+        return EvalResult{{}, crashed()};
+      }
+    } else if (op == "done" && textMember(json, "id") == cellId) {
+      stopReader(false);
+      std::optional<Error> error;
+      if (auto failed = json.find("error"); failed != json.end() && failed->is_object())
+        error = errorFromJson(*failed);
+      return EvalResult{std::move(logs).finish(), std::move(error)};
+    }
+  }
+}
+
+}  // namespace tovrel::gocell
