@@ -144,6 +144,11 @@ MethodTable::MethodTable(Notebook& nb) {
   add("PrepareCSVData", {"fileName", "base64"},
       [&nb](string name, string data) { return nb.PrepareCSVData(name, data); });
 
+  // Go cells.
+  add("RunGo", {"session", "cellId", "code"},
+      [&nb](string s, string cell, string code) { return nb.RunGo(s, cell, code); });
+  add("FormatGo", {"code"}, [&nb](string code) { return nb.FormatGo(code); });
+
   // Recent files and search.
   add("Recent", {}, [&nb]() { return nb.Recent(); });
   add("AddRecent", {"path", "name"}, [&nb](string path, string name) { return nb.AddRecent(path, name); });

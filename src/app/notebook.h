@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/file_association.h"
+#include "app/go_run.h"
 #include "app/recent_files.h"
 #include "app/run_records.h"
 #include "app/search.h"
@@ -31,6 +32,7 @@
 #include "core/db/schema.h"
 #include "core/document/document.h"
 #include "core/document/json.h"
+#include "core/gocell/tools_client.h"
 #include "core/libs/cache.h"
 #include "core/result.h"
 #include "shell/shell.h"
@@ -54,6 +56,12 @@ struct NotebookOptions {
   std::string cacheDir;         // empty: the per-user cache directory
   std::string backupPath;       // empty: configDir/backup.json
   db::Options databaseOptions;  // tests shorten the time limit
+  // The command that starts a session's Go worker; empty: this executable with the single
+  // argument "--gocell-worker".
+  std::vector<std::string> goWorkerCommand;
+  // The Go helper (for the checker and formatter service); empty: $TOVRELKIT_HELPER, else
+  // tovrelkit-helper beside this executable.
+  std::string goHelperPath;
 };
 
 class Notebook {
@@ -123,6 +131,10 @@ class Notebook {
   Result<std::optional<db::ImportedCSV>> ImportCSV();
   Result<db::ImportedCSV> PrepareCSVData(const std::string& fileName, const std::string& base64);
 
+  // Go cells.
+  Result<GoRun> RunGo(const std::string& session, const std::string& cellId, const std::string& code);
+  FormatResult FormatGo(const std::string& code);
+
   // Recent files and search.
   std::vector<RecentFile> Recent();
   Result<void> AddRecent(const std::string& path, const std::string& name);
@@ -142,6 +154,8 @@ class Notebook {
   Result<std::shared_ptr<db::DB>> at(const std::string& id, const std::string& state);
   Result<std::string> askSavePath(const std::string& suggestedName);
   void emit(std::string_view name);
+  // The checker and formatter service, one per application, made on first use.
+  gocell::ToolsClient& goTools();
 
   NotebookOptions options_;
   std::string backupPath_;  // empty: no crash backup
@@ -152,6 +166,9 @@ class Notebook {
   std::mutex mu_;
   std::map<std::string, std::shared_ptr<Session>, std::less<>> sessions_;  // GUARDED_BY(mu_)
   std::vector<std::string> openQueue_;                                    // GUARDED_BY(mu_)
+
+  std::once_flag goToolsOnce_;
+  std::unique_ptr<gocell::ToolsClient> goTools_;  // set once by goTools()
 
   std::atomic<bool> dirty_{false};
   std::atomic<bool> forceClose_{false};

@@ -1,6 +1,9 @@
 #include "app/session.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "core/gocell/helper_path.h"
 
 namespace tovrel::app {
 
@@ -17,16 +20,21 @@ const SharedImage& emptyImage() {
   return empty;
 }
 
-}  // namespace
-
-Result<std::shared_ptr<Session>> Session::Create(db::Options options) {
-  auto live = openShared(options);
-  if (!live) return fail(live.error());
-  return std::make_shared<Session>(std::move(live).value(), options);
+gocell::WorkerCommand workerCommand(std::vector<std::string> given) {
+  if (!given.empty()) return [given] { return given; };
+  return [] { return std::vector<std::string>{gocell::OwnExecutable("tovrelkit"), "--gocell-worker"}; };
 }
 
-Session::Session(std::shared_ptr<db::DB> live, db::Options options)
-    : options_(options), db_(std::move(live)) {}
+}  // namespace
+
+Result<std::shared_ptr<Session>> Session::Create(db::Options options, std::vector<std::string> goWorkerCommand) {
+  auto live = openShared(options);
+  if (!live) return fail(live.error());
+  return std::make_shared<Session>(std::move(live).value(), options, std::move(goWorkerCommand));
+}
+
+Session::Session(std::shared_ptr<db::DB> live, db::Options options, std::vector<std::string> goWorkerCommand)
+    : options_(options), db_(std::move(live)), goHost_(workerCommand(std::move(goWorkerCommand))) {}
 
 std::shared_ptr<db::DB> Session::live() {
   std::lock_guard<std::mutex> lock(mu_);
@@ -101,7 +109,8 @@ Result<void> Session::restore(std::string_view state) {
 }
 
 Result<void> Session::reset() {
-  // The Go worker host is reset here once Go cells exist.
+  // The host's lock is taken before (never inside) the session lock.
+  goHost_.Reset();
   {
     std::lock_guard<std::mutex> lock(mu_);
     closeInspect();
@@ -113,16 +122,37 @@ Result<void> Session::reset() {
     std::lock_guard<std::mutex> lock(mu_);
     old = std::exchange(db_, std::move(fresh).value());
     snaps_.clear();
+    goCells_.clear();
   }
   (void)old->Close();
   return {};
 }
 
 void Session::close() {
+  goHost_.Reset();
   std::lock_guard<std::mutex> lock(mu_);
   closeInspect();
   (void)db_->Close();
   snaps_.clear();
+  goCells_.clear();
+}
+
+std::vector<gocell::Source> Session::recordGoCell(const std::string& cellId, const std::string& code) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto found = std::find_if(goCells_.begin(), goCells_.end(),
+                            [&](const gocell::Source& cell) { return cell.id == cellId; });
+  if (found != goCells_.end()) {
+    found->code = code;
+    goCells_.erase(found + 1, goCells_.end());
+  } else {
+    goCells_.push_back(gocell::Source{cellId, code});
+  }
+  return goCells_;
+}
+
+std::vector<gocell::Source> Session::goCells() {
+  std::lock_guard<std::mutex> lock(mu_);
+  return goCells_;
 }
 
 size_t Session::checkpointBytes() {

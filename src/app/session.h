@@ -2,7 +2,8 @@
 //
 // It owns the live database that the document's SQL, CSV, Go and PHP cells share, the
 // checkpoints (snapshot images of the live database taken after cells ran, keyed by cell
-// identifier) and the inspection databases opened from checkpoints for the data panel.
+// identifier), the inspection databases opened from checkpoints for the data panel, and the
+// Go worker host with the list of Go cells run so far.
 //
 // State names: "" and "@live" name the live database, "@empty" a database without any schema
 // object, any other text the checkpoint stored under that cell identifier.
@@ -19,8 +20,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/db/db.h"
+#include "core/gocell/host.h"
+#include "core/gocell/records.h"
 #include "core/result.h"
 
 namespace tovrel::app {
@@ -34,10 +38,12 @@ using SharedImage = std::shared_ptr<const db::Image>;
 
 class Session {
  public:
-  // A new session with an empty live database.
-  static Result<std::shared_ptr<Session>> Create(db::Options options = {});
+  // A new session with an empty live database. goWorkerCommand starts the session's Go
+  // worker; empty: this executable with the single argument "--gocell-worker".
+  static Result<std::shared_ptr<Session>> Create(db::Options options = {},
+                                                 std::vector<std::string> goWorkerCommand = {});
 
-  explicit Session(std::shared_ptr<db::DB> live, db::Options options);
+  Session(std::shared_ptr<db::DB> live, db::Options options, std::vector<std::string> goWorkerCommand = {});
 
   // The live database. Callers keep the reference no longer than one operation: restore
   // keeps the object, reset replaces it.
@@ -56,11 +62,20 @@ class Session {
   Result<void> checkpoint(std::string_view cellId);
   // Restores the live database from "@empty" or a checkpoint; the DB object stays the same.
   Result<void> restore(std::string_view state);
-  // A new empty live database; every checkpoint and inspection database is dropped. When the
-  // new database cannot be opened the old one and the checkpoints are kept.
+  // Stops the Go worker and forgets the Go cells, then a new empty live database; every
+  // checkpoint and inspection database is dropped. When the new database cannot be opened
+  // the old one and the checkpoints are kept (the Go worker is stopped all the same).
   Result<void> reset();
-  // Closes every database. The session must not be used afterwards.
+  // Stops the Go worker and closes every database. The session must not be used afterwards.
   void close();
+
+  // The session's Go worker host. Its own lock serialises evaluations.
+  gocell::Host& goHost() { return goHost_; }
+  // Records that a Go cell runs: a cell already in the list gets the new code and every cell
+  // after it is dropped; a new cell is appended. Returns a copy of the list.
+  std::vector<gocell::Source> recordGoCell(const std::string& cellId, const std::string& code);
+  // The Go cells run in this session, in run order.
+  std::vector<gocell::Source> goCells();
 
   // The number of bytes held in checkpoint images (for measurements).
   size_t checkpointBytes();
@@ -74,6 +89,8 @@ class Session {
   std::shared_ptr<db::DB> db_;                                         // GUARDED_BY(mu_)
   std::map<std::string, SharedImage, std::less<>> snaps_;              // GUARDED_BY(mu_)
   std::map<std::string, std::shared_ptr<db::DB>, std::less<>> inspect_;  // GUARDED_BY(mu_)
+  std::vector<gocell::Source> goCells_;                                 // GUARDED_BY(mu_)
+  gocell::Host goHost_;
 };
 
 }  // namespace tovrel::app

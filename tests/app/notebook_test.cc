@@ -50,10 +50,10 @@ TEST_F(NotebookTest, EveryMethodOfTheCatalogueIsBound) {
   std::vector<std::string> expected = {
       "AddRecent", "AppVersion", "AssociationStatus", "BlockClose", "Browse", "CheckPrimaryKey", "Checkpoint",
       "ClearBackup",
-      "ClearRecent", "CloseSession", "ConfirmClose", "Console", "ExportRowsCSV", "ExportTableCSV", "ImportCSV",
+      "ClearRecent", "CloseSession", "ConfirmClose", "Console", "ExportRowsCSV", "ExportTableCSV", "FormatGo", "ImportCSV",
       "InitialPath", "Load", "LoadBackup", "OpenDialog", "Parse", "PrepareCSVData", "PrimaryKeySQL", "Query",
       "Recent", "RebuildSQL", "RegisterFileAssociation", "RemoveFileAssociation", "RemoveRecent", "Render",
-      "Reset", "RestoreState", "RowsCSV", "RunCSV", "RunSQL",
+      "Reset", "RestoreState", "RowsCSV", "RunCSV", "RunGo", "RunSQL",
       "Save", "SaveBackup", "SaveDialog", "Schema", "SearchFiles", "SerializeDoc", "SetDirty", "TableCSV",
       "TakeOpenRequests"};
   std::sort(expected.begin(), expected.end());
