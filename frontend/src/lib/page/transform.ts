@@ -36,7 +36,7 @@ export class TransformError extends Error {
 
 // The fields of the acorn nodes read here (acorn's own types are a union too wide to narrow
 // cheaply; every access below is guarded by the node's `type`).
-type AnyNode = Node & Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
+type AnyNode = Node & Record<string, any>;
 
 interface Replacement {
   start: number;
@@ -218,7 +218,7 @@ function unsafeSqlWarnings(program: AnyNode): JsWarning[] {
     const unsafe =
       (first.type === 'TemplateLiteral' && first.expressions.length > 0) ||
       (first.type === 'BinaryExpression' && first.operator === '+' && !isConstant(first));
-    if (unsafe) warnings.push({ code: 'js.unsafeSql', line: first.loc.start.line });
+    if (unsafe) warnings.push({ code: 'js.unsafeSql', line: first.loc?.start.line ?? 0 });
   });
   return warnings;
 }

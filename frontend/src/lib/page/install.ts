@@ -1,0 +1,28 @@
+// Start-up of the page runner: one frame page manager for the whole application, installed as
+// the run engine's page manager, and the one listener that routes the frames' messages to it
+// (console output to the run engine's log sink).
+
+import { onPageLog } from '../run/logSink';
+import { setPageManager } from '../run/pageManager';
+import { FramePageManager } from './pageManager';
+import { routePageMessage } from './routing';
+
+let installed: FramePageManager | null = null;
+
+/** The page manager of the application (installed on first use). */
+export function framePages(): FramePageManager {
+  installed ??= install();
+  return installed;
+}
+
+function install(): FramePageManager {
+  const pages = new FramePageManager();
+  setPageManager(pages);
+  window.addEventListener('message', (event) => routePageMessage(pages, onPageLog, event));
+  return pages;
+}
+
+/** Installs the page runner; called once at start-up, before any document is opened. */
+export function installPageRunner(): void {
+  framePages();
+}

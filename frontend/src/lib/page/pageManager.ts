@@ -1,0 +1,199 @@
+// The page manager of the application page: one record per open document (session id) with its
+// page frame, the readiness of the page loaded into it and the execs waiting for their "done".
+// It implements the run engine's PageManager (reload = reset, drop = destroy); the messages the
+// frames post come in through ./routing.ts.
+//
+// Loading a page: the frame's address is set to page-frame.html (a fresh load every time); that
+// document announces itself with "boot", is sent the page document (./pageDocument.ts) as
+// {type: "load", html}, writes it over itself, and the bridge in it posts "ready".
+
+import type { ExecResult, PageKind, PageManager, TransformResult } from '../run/pageManager';
+import { pageDocument } from './pageDocument';
+import { countPart, forgetPageStatus, resetPageStatus } from './pageStatus.svelte';
+import { TransformError, transformCell } from './transform';
+
+/** The file the frames load; relative, so it works under every address the application has. */
+export const pageFrameFile = 'page-frame.html';
+
+const aborted: ExecResult = { error: { message: 'aborted' } };
+const notAvailable: ExecResult = { error: { message: 'page not available' } };
+
+/** What the manager keeps of one document's page. */
+export interface PageRecord {
+  readonly sid: string;
+  frame: HTMLIFrameElement | null;
+  attached: Promise<void>;
+  markAttached: () => void;
+  /** Fulfilled when the bridge of the page being loaded reports "ready"; null before the first reset. */
+  ready: Promise<void> | null;
+  readyWaiters: (() => void)[];
+  /** The page document to hand over at the next "boot" of the frame (null when none is due). */
+  pendingDocument: string | null;
+  /** Whether the pending document was handed over, so that a "ready" can be the new page's. */
+  documentSent: boolean;
+  /** Counts the loads; answers that belong to an earlier page are dropped. */
+  generation: number;
+  /** The number in the address of the load in progress ("page-frame.html?n=…"), which its "boot" names. */
+  loadNumber: number;
+  waiting: Map<string, (result: ExecResult) => void>;
+  destroyed: boolean;
+}
+
+function newRecord(sid: string): PageRecord {
+  let markAttached = () => {};
+  const attached = new Promise<void>((resolve) => (markAttached = resolve));
+  return {
+    sid,
+    frame: null,
+    attached,
+    markAttached,
+    ready: null,
+    readyWaiters: [],
+    pendingDocument: null,
+    documentSent: false,
+    generation: 0,
+    loadNumber: 0,
+    waiting: new Map(),
+    destroyed: false,
+  };
+}
+
+let loadCount = 0;
+
+export class FramePageManager implements PageManager {
+  private readonly records = new Map<string, PageRecord>();
+
+  /** The record of a session, made on first use. */
+  record(sid: string): PageRecord {
+    let record = this.records.get(sid);
+    if (!record) {
+      record = newRecord(sid);
+      this.records.set(sid, record);
+    }
+    return record;
+  }
+
+  /** The record whose frame's window is source, if any: the only senders the application hears. */
+  recordOfWindow(source: MessageEventSource | null): PageRecord | undefined {
+    if (!source) return undefined;
+    for (const record of this.records.values()) {
+      if (record.frame && record.frame.contentWindow === source) return record;
+    }
+    return undefined;
+  }
+
+  /** Records the frame element of a document's page (the page view calls it when it creates the frame). */
+  attach(sid: string, frame: HTMLIFrameElement): void {
+    const record = this.record(sid);
+    record.frame = frame;
+    record.markAttached();
+  }
+
+  /** The page view lets go of a frame element; a later reset waits for the next one. */
+  detach(sid: string, frame: HTMLIFrameElement): void {
+    const record = this.records.get(sid);
+    if (!record || record.frame !== frame) return;
+    record.frame = null;
+    record.attached = new Promise<void>((resolve) => (record.markAttached = resolve));
+    abortWaiting(record);
+  }
+
+  /**
+   * Loads the page afresh with the import table: waits for the frame, ends every waiting exec
+   * with "aborted", empties the status and resolves when the new page's bridge is ready.
+   */
+  async reload(sid: string, imports: Record<string, string> | null): Promise<void> {
+    const record = this.record(sid);
+    await record.attached;
+    const frame = record.frame;
+    if (record.destroyed || !frame) return;
+    abortWaiting(record);
+    resetPageStatus(sid);
+    const ready = new Promise<void>((resolve) => record.readyWaiters.push(resolve));
+    record.ready = ready;
+    record.generation += 1;
+    record.pendingDocument = pageDocument(imports ?? {});
+    record.documentSent = false;
+    loadCount += 1;
+    record.loadNumber = loadCount;
+    frame.src = `${pageFrameFile}?n=${loadCount}`;
+    return ready;
+  }
+
+  /** Adds one cell to the page and resolves with its answer ({} on success). */
+  async exec(sid: string, cellId: string, kind: PageKind, code: string): Promise<ExecResult> {
+    const record = this.records.get(sid);
+    if (!record?.frame?.contentWindow) return notAvailable;
+    if (!record.ready) await this.reload(sid, null);
+    // A reset while waiting replaces the ready promise: wait for the page that is current.
+    let ready: Promise<void> | null;
+    do {
+      ready = record.ready;
+      await ready;
+    } while (ready !== record.ready && !record.destroyed);
+    const target = record.frame?.contentWindow;
+    if (record.destroyed || !target) return record.destroyed ? aborted : notAvailable;
+
+    countPart(sid);
+    return new Promise<ExecResult>((resolve) => {
+      record.waiting.get(cellId)?.(aborted);
+      record.waiting.set(cellId, resolve);
+      target.postMessage({ type: 'exec', id: cellId, lang: kind, code }, '*');
+    });
+  }
+
+  /** Forgets the document's page: waiting execs end with "aborted". */
+  drop(sid: string): void {
+    const record = this.records.get(sid);
+    if (!record) return;
+    record.destroyed = true;
+    abortWaiting(record);
+    // Nothing waits for a page that is gone: a reset or exec waiting for it ends now.
+    record.markAttached();
+    for (const resolve of record.readyWaiters.splice(0)) resolve();
+    this.records.delete(sid);
+    forgetPageStatus(sid);
+  }
+
+  transform(body: string, cellId: string): TransformResult {
+    try {
+      return transformCell(body, cellId);
+    } catch (error) {
+      if (error instanceof TransformError) return { syntaxError: { message: error.message, line: error.line } };
+      throw error;
+    }
+  }
+
+  /**
+   * "boot" from the frame: hand over the page document that is due, only to the load it is due
+   * for (a boot of an earlier load, still queued, must not get it: that document is about to go).
+   */
+  sendDocument(record: PageRecord, load: unknown): void {
+    const target = record.frame?.contentWindow;
+    if (record.pendingDocument === null || !target || String(load) !== String(record.loadNumber)) return;
+    target.postMessage({ type: 'load', html: record.pendingDocument }, '*');
+    record.documentSent = true;
+  }
+
+  /** "ready" from the frame: the page handed over last is ready (an earlier page's "ready" is not). */
+  markReady(record: PageRecord): void {
+    if (!record.documentSent) return;
+    record.pendingDocument = null;
+    record.documentSent = false;
+    for (const resolve of record.readyWaiters.splice(0)) resolve();
+  }
+
+  /** "done" from the frame: answers the waiting exec of that cell, if there is one. */
+  finishExec(record: PageRecord, cellId: string, result: ExecResult): void {
+    const answer = record.waiting.get(cellId);
+    if (!answer) return;
+    record.waiting.delete(cellId);
+    answer(result);
+  }
+}
+
+function abortWaiting(record: PageRecord): void {
+  const waiting = [...record.waiting.values()];
+  record.waiting.clear();
+  for (const answer of waiting) answer(aborted);
+}
