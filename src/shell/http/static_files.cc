@@ -9,21 +9,10 @@
 #include <cstdlib>
 
 #include "shell/assets.h"
+#include "shell/content_policy.h"
 
 namespace tovrel::shell::http {
 namespace {
-
-// The page loads everything from this server; images may also come from data: and blob:
-// addresses (pasted images, charts). Web-cell frames (sandboxed srcdoc frames, added later)
-// inherit this policy and will need exactly one more thing: module scripts and import-map
-// entries from data: addresses inside those frames. That is to be granted to the frames alone,
-// never by loosening what the page itself may load. Styles may be inline: the code editor
-// writes its themes as style elements and the interface positions panels through style
-// attributes; a style cannot run code, so scripts stay limited to this server's files.
-constexpr std::string_view kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-    "font-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; "
-    "form-action 'none'; frame-ancestors 'none'";
 
 bool isSegmentChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
@@ -41,7 +30,7 @@ Response fileResponse(std::string body, std::string_view relativePath, std::stri
   response.body = std::move(body);
   response.with("Content-Type", std::string(contentTypeFor(relativePath)));
   response.with("Cache-Control", std::string(cacheControl));
-  addStaticSecurityHeaders(response);
+  addStaticSecurityHeaders(response, relativePath);
   return response;
 }
 
@@ -83,8 +72,8 @@ bool isServablePath(std::string_view requestPath) {
   }
 }
 
-void addStaticSecurityHeaders(Response& response) {
-  response.with("Content-Security-Policy", std::string(kContentSecurityPolicy));
+void addStaticSecurityHeaders(Response& response, std::string_view relativePath) {
+  response.with("Content-Security-Policy", std::string(contentSecurityPolicyFor(relativePath)));
   response.with("X-Content-Type-Options", "nosniff");
   response.with("Referrer-Policy", "no-referrer");
 }

@@ -16,9 +16,10 @@ namespace tovrel::shell::http {
 // percent escapes (so no encoded dots or slashes), backslashes and NUL before any lookup.
 bool isServablePath(std::string_view requestPath);
 
-// Adds the headers every static answer carries: the Content-Security-Policy,
-// X-Content-Type-Options and Referrer-Policy.
-void addStaticSecurityHeaders(Response& response);
+// Adds the headers every static answer carries: the Content-Security-Policy of the file at
+// relativePath (the application's policy for every other answer), X-Content-Type-Options and
+// Referrer-Policy.
+void addStaticSecurityHeaders(Response& response, std::string_view relativePath = {});
 
 class StaticFiles {
  public:

@@ -55,6 +55,7 @@ class DevelopmentDirectoryTest : public ::testing::Test {
     std::filesystem::create_directories(base_ / "secret");
     std::ofstream(base_ / "dist" / "index.html") << "<!DOCTYPE html><title>dev</title>";
     std::ofstream(base_ / "dist" / "assets" / "app.js") << "export {}";
+    std::ofstream(base_ / "dist" / "page-frame.html") << "<!DOCTYPE html><title>frame</title>";
     std::ofstream(base_ / "secret" / "key.txt") << "secret";
     std::ofstream(base_ / "dist-sibling.txt") << "sibling";
     std::filesystem::create_symlink(base_ / "secret" / "key.txt", base_ / "dist" / "assets" / "key.js");
@@ -80,6 +81,32 @@ TEST_F(DevelopmentDirectoryTest, ServesItsFilesAndNothingOutsideIt) {
     EXPECT_EQ(refused.status, 404) << path;
     EXPECT_EQ(refused.body.find("secret"), std::string::npos) << path;
   }
+}
+
+std::string policyOf(const Response& response) {
+  for (const Header& header : response.headers)
+    if (header.name == "Content-Security-Policy") return header.value;
+  return {};
+}
+
+// The application page runs only its own scripts; the web-cell frame runs whatever the
+// document holds, so its looser policy must never reach any other file, nor a refusal.
+TEST_F(DevelopmentDirectoryTest, OnlyThePageFrameGetsTheLooserPolicy) {
+  StaticFiles files((base_ / "dist").string());
+  const std::string_view applicationFiles[] = {"/", "/index.html", "/assets/app.js", "/missing.html",
+                                               "/page-frame.html.bak", "/assets/page-frame.html"};
+  for (std::string_view path : applicationFiles) {
+    std::string policy = policyOf(files.answer(path));
+    EXPECT_NE(policy.find("script-src 'self';"), std::string::npos) << path;
+    EXPECT_EQ(policy.find("unsafe-inline' 'unsafe-eval"), std::string::npos) << path;
+    EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << path;
+  }
+  Response frame = files.answer("/page-frame.html");
+  EXPECT_EQ(frame.status, 200);
+  std::string policy = policyOf(frame);
+  EXPECT_NE(policy.find("'unsafe-inline'"), std::string::npos);
+  EXPECT_NE(policy.find("data:"), std::string::npos);
+  EXPECT_NE(policy.find("frame-ancestors 'self'"), std::string::npos);
 }
 
 TEST_F(DevelopmentDirectoryTest, AMissingDirectoryServesNothing) {
