@@ -1,0 +1,42 @@
+package worker
+
+import (
+	"reflect"
+	"strings"
+
+	"tovrelkit/helper/internal/stdlist"
+	"tovrelkit/helper/internal/symbols"
+)
+
+// SandboxSymbols gives the interpreter's tables of the allowed standard packages without
+// the removed functions. The template packages' types are replaced by wrappers that do
+// not offer the methods reading files (see templates.go).
+func SandboxSymbols() map[string]map[string]reflect.Value {
+	out := map[string]map[string]reflect.Value{}
+	for _, path := range stdlist.Allowed {
+		key := path + "/" + packageName(path)
+		table, ok := symbols.Symbols[key]
+		if !ok {
+			continue
+		}
+		copied := make(map[string]reflect.Value, len(table))
+		for name, v := range table {
+			if !stdlist.Removed[path+"."+name] {
+				copied[name] = v
+			}
+		}
+		out[key] = copied
+	}
+	return out
+}
+
+// packageName is the name of an allowed standard package: the last element of its path,
+// except for a major-version suffix.
+func packageName(path string) string {
+	parts := strings.Split(path, "/")
+	name := parts[len(parts)-1]
+	if len(parts) > 1 && strings.HasPrefix(name, "v") && strings.Trim(name[1:], "0123456789") == "" {
+		name = parts[len(parts)-2]
+	}
+	return name
+}

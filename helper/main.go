@@ -1,0 +1,32 @@
+// Command tovrelkit-helper holds the parts of TovrelKit that exist only as Go libraries.
+// Subcommands, each speaking JSON lines over standard input and output:
+//
+//	gocell-worker   the Go cell worker (one per document session)
+//	gotools         the checker and formatter service for Go cells
+package main
+
+import (
+	"fmt"
+	"os"
+
+	"tovrelkit/helper/internal/worker"
+)
+
+func main() {
+	if len(os.Args) < 2 {
+		fmt.Fprintln(os.Stderr, "usage: tovrelkit-helper gocell-worker|gotools")
+		os.Exit(2)
+	}
+	var err error
+	switch os.Args[1] {
+	case "gocell-worker":
+		err = worker.RunWorker(os.Stdin, os.Stdout)
+	default:
+		fmt.Fprintf(os.Stderr, "tovrelkit-helper: unknown subcommand %q\n", os.Args[1])
+		os.Exit(2)
+	}
+	if err != nil {
+		fmt.Fprintln(os.Stderr, "tovrelkit-helper:", err)
+		os.Exit(1)
+	}
+}
