@@ -145,7 +145,7 @@ TEST_F(SecurityTest, PathsOutsideTheAssetTreeAreNotFound) {
 TEST_F(SecurityTest, StaticAnswersCarryAStrictContentSecurityPolicy) {
   const std::string expectedPolicy =
       "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-      "font-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; "
+      "font-src 'self' data:; connect-src 'self'; frame-src 'self'; object-src 'none'; base-uri 'none'; "
       "form-action 'none'; frame-ancestors 'none'";
   for (std::string path : {"/", "/index.html", "/no-such-file.js", "/../"}) {
     HttpResult result = get(path);
