@@ -31,9 +31,10 @@ FRONTEND_INPUTS := $(shell find frontend/src frontend/scripts frontend/public -t
 FRONTEND_DIST := frontend/dist/licenses-go.json
 
 .PHONY: deps deps-debian deps-node node-present build build-app frontend run \
-	test test-asan test-tsan test-frontend test-e2e bench fuzz clean
+	test test-asan test-tsan test-frontend test-e2e bench fuzz clean \
+	deps-go helper test-go bench-go
 
-deps: deps-debian deps-node
+deps: deps-debian deps-node deps-go
 
 deps-debian:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do \
@@ -63,11 +64,11 @@ build/build.ninja: CMakeLists.txt
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 
 # The embedding step runs on every CMake build and picks up a changed frontend/dist.
-build: frontend build/build.ninja
+build: frontend build/build.ninja build/tovrelkit-helper
 	cmake --build build -j $(JOBS)
 
 # Only the executable (what the browser tests need), not the release tests and benchmarks.
-build-app: frontend build/build.ninja
+build-app: frontend build/build.ninja build/tovrelkit-helper
 	cmake --build build -j $(JOBS) --target tovrelkit
 
 build/test-asan/build.ninja: CMakeLists.txt
@@ -76,7 +77,7 @@ build/test-asan/build.ninja: CMakeLists.txt
 build/test-tsan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/test-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVREL_SANITIZE=thread
 
-test: test-frontend test-asan test-tsan test-e2e
+test: test-frontend test-go test-asan test-tsan test-e2e
 
 # The front end's type check (0 errors, 0 warnings), its unit tests and the build scripts' tests.
 test-frontend: $(NODE_MODULES)
@@ -107,10 +108,44 @@ run: build-app
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	$(MAKE) bench-go
 	@echo "== bench/frontend_load.mjs"
 	cd frontend && npm run bench
 	@echo "== bench/editor_open.mjs"
 	cd frontend && npm run bench:editor
+
+# The Go helper (helper/, build/tovrelkit-helper). Its interpreter symbol tables and the type
+# checker's export-data archive are generated from the Go toolchain that builds it (git-ignored):
+# the tables again whenever the toolchain's version changes.
+GO ?= $(or $(shell command -v go 2>/dev/null),/usr/local/go/bin/go)
+HELPER_GO_VERSION := $(shell $(GO) env GOVERSION 2>/dev/null)
+HELPER_SYMBOLS := build/helper-gen/symbols-$(HELPER_GO_VERSION).stamp
+HELPER_EXPORTDATA := helper/internal/stdimport/exportdata.zip
+HELPER_SOURCES := $(shell find helper -name '*.go' -not -name 'zz_*.go' -not -name '*_test.go' 2>/dev/null) \
+	helper/go.mod helper/go.sum
+
+deps-go:
+	cd helper && $(GO) mod download
+
+$(HELPER_SYMBOLS): helper/internal/gen/symbolsgen/main.go helper/internal/stdlist/stdlist.go helper/go.sum
+	cd helper/internal/symbols && $(GO) run ../gen/symbolsgen .
+	@mkdir -p $(dir $@) && touch $@
+
+$(HELPER_EXPORTDATA): $(HELPER_SYMBOLS) helper/internal/gen/exportgen/main.go
+	cd helper/internal/stdimport && PATH="$(dir $(GO)):$$PATH" $(GO) run ../gen/exportgen exportdata.zip
+
+build/tovrelkit-helper: $(HELPER_SYMBOLS) $(HELPER_EXPORTDATA) $(HELPER_SOURCES)
+	cd helper && $(GO) build -trimpath -o ../build/tovrelkit-helper .
+
+helper: build/tovrelkit-helper
+
+# The helper's Go tests (with the race detector); they run the worker as a real process.
+test-go: build/tovrelkit-helper
+	cd helper && TOVRELKIT_HELPER=$(CURDIR)/build/tovrelkit-helper $(GO) test -race -count=1 ./...
+
+# Recursive Fibonacci in the interpreter against the same code compiled.
+bench-go: build/tovrelkit-helper
+	cd helper && $(GO) run ./internal/bench/fibratio
 
 build/fuzz/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREL_FUZZ=ON

@@ -9,6 +9,7 @@ import (
 	"fmt"
 	"os"
 
+	"tovrelkit/helper/internal/gotools"
 	"tovrelkit/helper/internal/worker"
 )
 
@@ -21,6 +22,8 @@ func main() {
 	switch os.Args[1] {
 	case "gocell-worker":
 		err = worker.RunWorker(os.Stdin, os.Stdout)
+	case "gotools":
+		err = gotools.Serve(os.Stdin, os.Stdout)
 	default:
 		fmt.Fprintf(os.Stderr, "tovrelkit-helper: unknown subcommand %q\n", os.Args[1])
 		os.Exit(2)
