@@ -10,6 +10,7 @@ import (
 	"os"
 
 	"tovrelkit/helper/internal/gotools"
+	"tovrelkit/helper/internal/sandbox"
 	"tovrelkit/helper/internal/worker"
 )
 
@@ -21,6 +22,11 @@ func main() {
 	var err error
 	switch os.Args[1] {
 	case "gocell-worker":
+		// Notebooks from strangers run here: before any cell, give up every file-system
+		// access except reading the time-zone database.
+		if _, lerr := sandbox.Restrict(); lerr != nil {
+			fmt.Fprintln(os.Stderr, "tovrelkit-helper: running cells without Landlock restriction:", lerr)
+		}
 		err = worker.RunWorker(os.Stdin, os.Stdout)
 	case "gotools":
 		err = gotools.Serve(os.Stdin, os.Stdout)

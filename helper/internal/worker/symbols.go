@@ -6,6 +6,8 @@ import (
 
 	"tovrelkit/helper/internal/stdlist"
 	"tovrelkit/helper/internal/symbols"
+	htmltemplate "tovrelkit/helper/internal/templates/html"
+	texttemplate "tovrelkit/helper/internal/templates/text"
 )
 
 // SandboxSymbols gives the interpreter's tables of the allowed standard packages without
@@ -27,7 +29,31 @@ func SandboxSymbols() map[string]map[string]reflect.Value {
 		}
 		out[key] = copied
 	}
+	for key, wrapped := range templateWrappers {
+		if table, ok := out[key]; ok {
+			for name, v := range wrapped {
+				table[name] = v
+			}
+		}
+	}
 	return out
+}
+
+// templateWrappers replace the template packages' Template type, and the functions that
+// make one, by wrappers without the ParseFiles and ParseGlob methods.
+var templateWrappers = map[string]map[string]reflect.Value{
+	"text/template/template": {
+		"Template": reflect.ValueOf((*texttemplate.Template)(nil)),
+		"New":      reflect.ValueOf(texttemplate.New),
+		"Must":     reflect.ValueOf(texttemplate.Must),
+		"ParseFS":  reflect.ValueOf(texttemplate.ParseFS),
+	},
+	"html/template/template": {
+		"Template": reflect.ValueOf((*htmltemplate.Template)(nil)),
+		"New":      reflect.ValueOf(htmltemplate.New),
+		"Must":     reflect.ValueOf(htmltemplate.Must),
+		"ParseFS":  reflect.ValueOf(htmltemplate.ParseFS),
+	},
 }
 
 // packageName is the name of an allowed standard package: the last element of its path,
