@@ -11,7 +11,7 @@ import (
 // the formatter's error. The result ends with exactly one line feed.
 func Format(text string) (string, error) {
 	if out, err := format.Source([]byte(text)); err == nil {
-		return string(out), nil
+		return strings.TrimRight(string(out), "\n") + "\n", nil
 	}
 	parts := splitParts(text)
 	var out strings.Builder
