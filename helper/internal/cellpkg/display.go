@@ -6,6 +6,8 @@ import (
 	"math"
 	"reflect"
 	"sort"
+	"unicode"
+	"unicode/utf8"
 )
 
 // Display values, as the front end shows them.
@@ -96,7 +98,7 @@ func structTable(list reflect.Value) (Table, bool) {
 	var fields []int
 	var cols []string
 	for i := 0; i < typ.NumField(); i++ {
-		if typ.Field(i).IsExported() {
+		if f := typ.Field(i); f.IsExported() && !interpreterRenamed(typ, f) {
 			fields = append(fields, i)
 			cols = append(cols, typ.Field(i).Name)
 		}
@@ -115,6 +117,17 @@ func structTable(list reflect.Value) (Table, bool) {
 		rows = append(rows, row)
 	}
 	return Table{T: "table", Columns: cols, Rows: rows}, true
+}
+
+// interpreterRenamed tells whether field is an unexported field of a struct type the cell
+// interpreter made: the interpreter builds such types unnamed, with each unexported field
+// exported as "X" + its name (the only way reflection can build them).
+func interpreterRenamed(typ reflect.Type, field reflect.StructField) bool {
+	if typ.Name() != "" || len(field.Name) < 2 || field.Name[0] != 'X' {
+		return false
+	}
+	r, _ := utf8.DecodeRuneInString(field.Name[1:])
+	return !unicode.IsUpper(r)
 }
 
 // cellValue converts one struct field to a JSON scalar.
