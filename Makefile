@@ -142,6 +142,7 @@ helper: build/tovrelkit-helper
 # The helper's Go tests (with the race detector); they run the worker as a real process.
 test-go: build/tovrelkit-helper
 	cd helper && TOVRELKIT_HELPER=$(CURDIR)/build/tovrelkit-helper $(GO) test -race -count=1 ./...
+	cd helper && CGO_ENABLED=0 $(GO) test -count=1 ./internal/sandbox
 
 # Recursive Fibonacci in the interpreter against the same code compiled.
 bench-go: build/tovrelkit-helper
