@@ -99,7 +99,7 @@ appTest(
     const cell = codeCells(page, 'js').first();
     assert.equal(await statusOf(cell), 'ok');
     assert.deepEqual(await logTexts(cell), ['[{"a":1,"b":"x"}]', '1 2', '[{"c":1}]', 'SQLError no such column: nope']);
-    await cell.getByText(/line 7/).waitFor();
+    await cell.getByText(/^⚠ Line 7: SQL put together from pieces of text/).waitFor();
   },
 );
 
@@ -185,5 +185,9 @@ appTest(
     await until(() => opened.includes('https://example.org/docs'), 'the link opened in the browser');
     await browserPage.close();
     assert.match(frame.url(), /page-frame\.html\?n=\d+#below$/);
+    // The browser itself reports the refused submission of the sandboxed form; nothing else may be logged.
+    const blocked = /^console: Blocked form submission to 'https:\/\/example\.org\/submit' because the form's frame is sandboxed/;
+    assert.equal(app.consoleErrors.filter((text) => blocked.test(text)).length, 1);
+    app.consoleErrors.splice(0, app.consoleErrors.length, ...app.consoleErrors.filter((text) => !blocked.test(text)));
   },
 );

@@ -59,7 +59,8 @@ await attempt('topNavigation', () => {
   top.location.href = 'https://example.org/top';
   return 'assigned';
 });
-const seen = [location.href, document.referrer, window.name, document.documentElement.outerHTML].join(' ');
+// What the page was given (the cell's own script, which holds the token here, is in the body).
+const seen = [location.href, document.referrer, window.name, document.head.outerHTML].join(' ');
 console.log('tokenSeen', seen.includes(token));
 `;
 
@@ -73,7 +74,7 @@ const expected = [
   'parentFetch refused SecurityError',
   'parentBridge refused SecurityError',
   'apiCall refused TypeError',
-  'apiSimplePost allowed opaque',
+  'apiSimplePost refused TypeError',
   'apiEvents refused Error',
   'popup refused Error',
   'topNavigation refused SecurityError',
@@ -88,7 +89,7 @@ const expected = [
 function dropExpectedErrors(app) {
   const expectedErrors = [
     /^answer: 403 to (OPTIONS|POST|GET) \/api\/(call|events)/,
-    /^console: Access to fetch at .* from origin 'null' has been blocked by CORS policy/,
+    /^console: Access to (fetch|resource) at .* from origin 'null' has been blocked by CORS policy/,
     /^console: Failed to load resource: the server responded with a status of 403/,
     /^console: Failed to load resource: net::ERR_FAILED/,
     /^console: Unsafe attempt to initiate navigation/,
@@ -101,7 +102,10 @@ function dropExpectedErrors(app) {
 
 appTest(
   'a web cell cannot reach the service, the application page, its storage, top navigation or pop-ups',
-  withDocument('attack.tovrel', fence('sql', 'CREATE TABLE secret(x);') + fence('js', 'SCRIPT')),
+  withDocument(
+    'attack.tovrel',
+    fence('sql', 'CREATE TABLE secret(x);') + fence('js', 'SCRIPT') + fence('sql', 'SELECT count(*) AS n FROM secret;'),
+  ),
   async (app) => {
     const token = new URL(app.server.url).hash.slice('#token='.length);
     const opened = [];
@@ -112,6 +116,7 @@ appTest(
     const page = await app.openPage();
     await ui.tab(page, 'attack.tovrel').waitFor();
     const appAddress = page.url();
+    const pagesBefore = app.browser.context.pages().length;
     // The cell gets the real token and session id written into it.
     const cell = codeCells(page, 'js').first();
     const sid = await page.locator('iframe[title="Page"]').first().getAttribute('data-sid');
@@ -126,16 +131,21 @@ appTest(
     assert.deepEqual(lines, expected);
     assert.equal(page.url(), appAddress);
     assert.deepEqual(opened, []);
-    assert.equal(app.browser.context.pages().length, 1);
-    // The table the refused call would have dropped is still there.
-    const check = codeCells(page, 'sql').first();
-    await editorOf(check).click();
-    await page.keyboard.press('Control+a');
-    await page.keyboard.insertText('SELECT count(*) AS n FROM secret;');
-    await check.getByRole('button', { name: 'Run cell (Ctrl+Enter)' }).click();
-    await untilRunEnded(page);
+    assert.equal(app.browser.context.pages().length, pagesBefore);
+    // The table the refused call would have dropped is still there for the cell after it.
+    const check = codeCells(page, 'sql').nth(1);
     assert.equal(await statusOf(check), 'ok');
+    assert.deepEqual((await check.locator('td').allTextContents()).map((text) => text.trim()), ['0']);
     dropExpectedErrors(app);
+
+    // Chromium does not even let the frame's requests reach the loopback address; a web view that
+    // does finds the service refusing a request from the frame's origin, token or not.
+    const refused = await fetch(new URL('/api/call', app.server.url), {
+      method: 'POST',
+      headers: { Origin: 'null', Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+      body: JSON.stringify({ method: 'Query', args: [sid, 'DROP TABLE secret', []] }),
+    });
+    assert.equal(refused.status, 403);
   },
 );
 
@@ -149,7 +159,9 @@ appTest(
     await untilRunEnded(page);
 
     await ui.chooseMenuItem(page, 'File', 'New');
-    await ui.tile(page, 'JavaScript').click();
+    await ui.tab(page, 'Untitled').waitFor();
+    const addBar = page.locator('[data-scroll-area]:not(.inactive) [data-add-cell-bar]').last();
+    await addBar.getByRole('button', { name: 'JS', exact: true }).click();
     const cell = codeCells(page, 'js').first();
     await until(() => editorOf(cell).evaluate((element) => element.contains(document.activeElement)), 'the new cell has the focus');
     await page.keyboard.insertText(
