@@ -47,7 +47,8 @@ class ChildProcess {
   // The buffer is kept between calls.
   Read readLine(std::string& line);
 
-  // Closes the child's standard input, kills it and waits for it. Idempotent. A thread blocked
+  // Closes the child's standard input, kills it (with its process group) and waits for it.
+  // Idempotent. A thread blocked
   // in readLine then sees End.
   void terminate();
 

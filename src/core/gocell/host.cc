@@ -1,6 +1,8 @@
 #include "core/gocell/host.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -20,18 +22,21 @@ struct Host::Message {
   bool oversized = false;
 };
 
-// The reader thread's hand-over to the evaluation: one message at a time, or the end of the
-// worker's output. The evaluation abandons it when it ends first (time limit, failed write);
-// the reader then stops without handing over more.
+// The reader thread's hand-over to the evaluation: messages in order through a small bounded
+// queue (a worker that writes faster than the evaluation takes waits for it), then the end of
+// the worker's output. The evaluation abandons it when it ends first (time limit, failed
+// write); the reader then stops without handing over more.
 class Host::Handoff {
  public:
+  static constexpr size_t kCapacity = 64;
+
   // Reader side: false when the evaluation no longer listens.
   bool put(Message message) {
     std::unique_lock<std::mutex> lock(mu_);
-    changed_.wait(lock, [&] { return !slot_ || abandoned_; });
+    changed_.wait(lock, [&] { return queue_.size() < kCapacity || abandoned_; });
     if (abandoned_) return false;
-    slot_ = std::move(message);
-    changed_.notify_all();
+    queue_.push_back(std::move(message));
+    if (queue_.size() == 1) changed_.notify_all();
     return true;
   }
   void end() {
@@ -44,12 +49,12 @@ class Host::Handoff {
   // ended (else the deadline passed).
   std::optional<Message> take(Clock::time_point deadline, bool* ended) {
     std::unique_lock<std::mutex> lock(mu_);
-    changed_.wait_until(lock, deadline, [&] { return slot_.has_value() || ended_; });
+    changed_.wait_until(lock, deadline, [&] { return !queue_.empty() || ended_; });
     *ended = false;
-    if (slot_) {
-      std::optional<Message> taken = std::move(slot_);
-      slot_.reset();
-      changed_.notify_all();
+    if (!queue_.empty()) {
+      std::optional<Message> taken = std::move(queue_.front());
+      queue_.pop_front();
+      if (queue_.size() == kCapacity - 1) changed_.notify_all();
       return taken;
     }
     *ended = ended_;
@@ -61,15 +66,22 @@ class Host::Handoff {
     changed_.notify_all();
   }
 
+  // Set by the evaluation once its output is cut: the reader then skips decoding printed
+  // output and hands over only its size.
+  std::atomic<bool> discardLogs{false};
+
  private:
   std::mutex mu_;
   std::condition_variable changed_;
-  std::optional<Message> slot_;  // GUARDED_BY(mu_)
-  bool ended_ = false;           // GUARDED_BY(mu_)
-  bool abandoned_ = false;       // GUARDED_BY(mu_)
+  std::deque<Message> queue_;  // GUARDED_BY(mu_)
+  bool ended_ = false;         // GUARDED_BY(mu_)
+  bool abandoned_ = false;     // GUARDED_BY(mu_)
 };
 
 namespace {
+
+// How the worker's encoder begins every "log" message (fields in declaration order).
+constexpr std::string_view kLogPrefix = "{\"op\":\"log\"";
 
 std::string textMember(const nlohmann::json& message, const char* key) {
   auto found = message.find(key);
@@ -133,6 +145,8 @@ void Host::readMessages(Handoff& handoff, const std::string& cellId, Clock::time
     Message message;
     if (read == ChildProcess::Read::TooLong) {
       message.oversized = true;
+    } else if (handoff.discardLogs.load(std::memory_order_relaxed) && line.starts_with(kLogPrefix)) {
+      message.bytes = line.size();  // dropped unread: the output is cut already
     } else {
       if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // blank between objects
       message.json = nlohmann::json::parse(line, nullptr, false);
@@ -143,7 +157,7 @@ void Host::readMessages(Handoff& handoff, const std::string& cellId, Clock::time
       message.bytes = line.size();
     }
     if (Clock::now() >= deadline) return;
-    bool isOwnDone = !message.oversized && textMember(message.json, "op") == "done" &&
+    bool isOwnDone = !message.oversized && message.json.is_object() && textMember(message.json, "op") == "done" &&
                      textMember(message.json, "id") == cellId;
     if (!handoff.put(std::move(message)) || isOwnDone) return;
   }
@@ -202,8 +216,9 @@ EvalResult Host::Eval(const std::string& cellId, const std::string& code, const 
       kill();
       return EvalResult{std::move(logs).finish(), Error{"timeout", durationText(options_.timeLimit)}};
     }
-    if (message->oversized) {
-      logs.add(Entry{"display", {}}, kMaxLineBytes);
+    if (message->oversized || message->json.is_null()) {
+      // Too long to keep, or skipped after the cut: counts against the bound only.
+      logs.add(Entry{"display", {}}, message->oversized ? kMaxLineBytes : message->bytes);
       continue;
     }
     const nlohmann::json& json = message->json;
@@ -211,6 +226,7 @@ EvalResult Host::Eval(const std::string& cellId, const std::string& code, const 
     if (op == "log") {
       auto entry = json.find("entry");
       if (entry != json.end() && entry->is_object()) logs.add(entryFromJson(*entry), message->bytes);
+      if (logs.cut()) handoff.discardLogs.store(true, std::memory_order_relaxed);
     } else if (op == "db") {
       if (!answer(json, handler)) {
         stopReader(true);

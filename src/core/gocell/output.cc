@@ -67,10 +67,15 @@ void LogCollector::addNotice() {
 
 void LogCollector::append(Entry entry) {
   if (!logs_.empty() && isSingleLog(logs_.back()) && isSingleLog(entry)) {
+    // Appended in place: a cell may print many small pieces.
     nlohmann::json& last = logs_.back().args[0];
-    std::string merged = textOfValue(last) + textOfValue(entry.args[0]);
     if (!last.is_object()) last = nlohmann::json::object();
-    last["v"] = std::move(merged);
+    auto text = last.find("v");
+    if (text == last.end() || !text->is_string()) {
+      last["v"] = std::string();
+      text = last.find("v");
+    }
+    text->get_ref<std::string&>() += textOfValue(entry.args[0]);
     return;
   }
   logs_.push_back(std::move(entry));

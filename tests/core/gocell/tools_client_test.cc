@@ -1,0 +1,71 @@
+// The client of the helper's checker/formatter service, against the real helper.
+#include "core/gocell/tools_client.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <thread>
+
+#include "test_support/go_helper.h"
+
+namespace tovrel::gocell {
+namespace {
+
+TEST(ToolsClient, ChecksAndFormatsThroughOneServiceThatIsRestartedWhenItDied) {
+  ToolsClient tools({test_support::GoHelper(), "gotools"});
+  EXPECT_EQ(tools.servicePid(), 0);  // started on first need
+
+  auto diags = tools.Check({{"a", "import \"fmt\"\nx := 1"}, {"b", "fmt.Println(x)\nimport \"os\""}});
+  ASSERT_TRUE(diags.ok()) << diags.error();
+  EXPECT_EQ(diags.value(), (std::vector<Diag>{{2, 8, "package os is not available in TovrelKit", false}}));
+  int first = tools.servicePid();
+  EXPECT_GT(first, 0);
+
+  Formatted formatted = tools.Format("x:=1");
+  EXPECT_EQ(formatted.code, "x := 1\n");
+  EXPECT_EQ(formatted.error, "");
+  EXPECT_EQ(tools.servicePid(), first);  // the same process serves every request
+
+  Formatted broken = tools.Format("func (");
+  EXPECT_EQ(broken.code, "func (");
+  EXPECT_NE(broken.error, "");
+
+  ::kill(first, SIGKILL);
+  // The request that meets the dead service may fail; a later one is served by a new process.
+  Result<std::vector<Diag>> again = fail("not yet");
+  for (int attempt = 0; attempt < 3 && !again.ok(); ++attempt) again = tools.Check({{"a", "x := 1\n_ = x"}});
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_TRUE(again.value().empty());
+  EXPECT_NE(tools.servicePid(), first);
+  EXPECT_GT(tools.servicePid(), 0);
+}
+
+TEST(ToolsClient, AMissingHelperFailsEveryRequestWithItsReason) {
+  ToolsClient tools({"/nonexistent/tovrelkit-helper", "gotools"});
+  auto diags = tools.Check({{"a", "x := 1"}});
+  ASSERT_FALSE(diags.ok());
+  EXPECT_EQ(diags.error(), "start /nonexistent/tovrelkit-helper: No such file or directory");
+  Formatted formatted = tools.Format("x:=1");
+  EXPECT_EQ(formatted.code, "x:=1");
+  EXPECT_EQ(formatted.error, "start /nonexistent/tovrelkit-helper: No such file or directory");
+
+  ToolsClient none({}, "no helper here");
+  EXPECT_EQ(none.Format("x").error, "no helper here");
+}
+
+TEST(ToolsClient, ConcurrentRequestsGetTheirOwnReplies) {
+  ToolsClient tools({test_support::GoHelper(), "gotools"});
+  std::vector<std::thread> threads;
+  std::vector<std::string> formatted(6);
+  for (int i = 0; i < 6; ++i) {
+    threads.emplace_back([&, i] {
+      formatted[i] = tools.Format("v" + std::to_string(i) + ":=" + std::to_string(i)).code;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(formatted[i], "v" + std::to_string(i) + " := " + std::to_string(i) + "\n");
+}
+
+}  // namespace
+}  // namespace tovrel::gocell
