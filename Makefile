@@ -89,18 +89,21 @@ test-frontend: $(NODE_MODULES)
 test-e2e: build-app
 	cd frontend && npm run test:e2e
 
-# Every C++ test under AddressSanitizer + UndefinedBehaviorSanitizer.
-test-asan: build/test-asan/build.ninja
+# Every C++ test under AddressSanitizer + UndefinedBehaviorSanitizer. The Go cell tests run
+# the real helper, named by TOVRELKIT_HELPER (the test binaries do not sit beside it).
+TEST_HELPER_ENV := TOVRELKIT_HELPER=$(CURDIR)/build/tovrelkit-helper
+test-asan: build/test-asan/build.ninja build/tovrelkit-helper
 	cmake --build build/test-asan -j $(JOBS)
-	cd build/test-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	cd build/test-asan && $(TEST_HELPER_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 # The concurrency tests again under ThreadSanitizer (a separate build of the tests only).
 TSAN_FILTER := *Stress*:*Concurren*:Session*
-test-tsan: build/test-tsan/build.ninja
-	cmake --build build/test-tsan -j $(JOBS) --target test_app test_db
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_app --gtest_filter='$(TSAN_FILTER)'
+test-tsan: build/test-tsan/build.ninja build/tovrelkit-helper
+	cmake --build build/test-tsan -j $(JOBS) --target test_app test_db test_gocell
+	$(TEST_HELPER_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_app --gtest_filter='$(TSAN_FILTER)'
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_db --gtest_filter='$(TSAN_FILTER)'
+	$(TEST_HELPER_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_gocell --gtest_filter='$(TSAN_FILTER)'
 
 # Only the executable: a first start need not compile the release tests and benchmarks.
 run: build-app
