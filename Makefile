@@ -138,7 +138,7 @@ $(HELPER_EXPORTDATA): $(HELPER_SYMBOLS) helper/internal/gen/exportgen/main.go
 	cd helper/internal/stdimport && PATH="$(dir $(GO)):$$PATH" $(GO) run ../gen/exportgen exportdata.zip
 
 build/tovrelkit-helper: $(HELPER_SYMBOLS) $(HELPER_EXPORTDATA) $(HELPER_SOURCES)
-	cd helper && CGO_ENABLED=0 $(GO) build -trimpath -o ../build/tovrelkit-helper .
+	cd helper && CGO_ENABLED=0 $(GO) build -trimpath -buildvcs=false -o ../build/tovrelkit-helper .
 
 helper: build/tovrelkit-helper
 

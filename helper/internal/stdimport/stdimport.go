@@ -65,47 +65,63 @@ func entry(path string) ([]byte, error) {
 	return data, nil
 }
 
-// Importer answers the imports of one Check; make a new one per Check.
-type Importer struct {
-	fset   *token.FileSet
-	std    types.Importer
-	tovrel *types.Package
-}
+// Importer answers the imports of the type checker. Reading export data costs some ten
+// milliseconds per check for a few packages, so the packages read are kept for the life of
+// the process and shared by every Importer: imported packages are complete and are only
+// read by the checker, so sharing them between checks (also concurrent ones) is safe.
+type Importer struct{}
 
-// New gives an importer over fset.
-func New(fset *token.FileSet) *Importer {
-	lookup := func(path string) (io.ReadCloser, error) {
-		data, err := entry(path)
-		if err != nil {
-			return nil, err
+var (
+	sharedMu     sync.Mutex // guards sharedStd (the compiler importer is not safe for concurrent use) and sharedTovrel
+	sharedFset   = token.NewFileSet()
+	sharedStd    types.Importer
+	sharedTovrel *types.Package
+)
+
+// New gives an importer; fset is the checker's file set (imported packages keep their
+// positions in a file set of their own).
+func New(fset *token.FileSet) *Importer { return &Importer{} }
+
+func stdImporter() types.Importer {
+	if sharedStd == nil {
+		lookup := func(path string) (io.ReadCloser, error) {
+			data, err := entry(path)
+			if err != nil {
+				return nil, err
+			}
+			return io.NopCloser(bytes.NewReader(data)), nil
 		}
-		return io.NopCloser(bytes.NewReader(data)), nil
+		sharedStd = importer.ForCompiler(sharedFset, "gc", lookup)
 	}
-	return &Importer{fset: fset, std: importer.ForCompiler(fset, "gc", lookup)}
+	return sharedStd
 }
 
 // Import implements types.Importer.
 func (im *Importer) Import(path string) (*types.Package, error) {
 	switch {
 	case path == "tovrel":
-		if im.tovrel == nil {
-			pkg, err := im.cellPackage()
+		sharedMu.Lock()
+		defer sharedMu.Unlock()
+		if sharedTovrel == nil {
+			pkg, err := cellPackage()
 			if err != nil {
 				return nil, err
 			}
-			im.tovrel = pkg
+			sharedTovrel = pkg
 		}
-		return im.tovrel, nil
+		return sharedTovrel, nil
 	case stdlist.IsAllowed(path):
-		return im.std.Import(path)
+		sharedMu.Lock()
+		defer sharedMu.Unlock()
+		return stdImporter().Import(path)
 	}
 	return nil, fmt.Errorf("package %s is not available in TovrelKit", path)
 }
 
 // cellPackage builds the cell package as the type checker sees it: Query, Exec, DB and
-// Display, with DB's type taken from database/sql.
-func (im *Importer) cellPackage() (*types.Package, error) {
-	sqlPkg, err := im.std.Import("database/sql")
+// Display, with DB's type taken from database/sql. The caller holds sharedMu.
+func cellPackage() (*types.Package, error) {
+	sqlPkg, err := stdImporter().Import("database/sql")
 	if err != nil {
 		return nil, err
 	}
