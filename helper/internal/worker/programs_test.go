@@ -111,7 +111,15 @@ fmt.Println(re.FindAllStringSubmatch("a@b.com, c@d.com", -1), re.ReplaceAllStrin
 	{name: "slices, maps and cmp", code: `import ("cmp"; "fmt"; "slices")
 xs := []int{3, 1, 2}
 slices.Sort(xs)
-fmt.Println(xs, slices.Index(xs, 2), cmp.Compare(1, 2), slices.Max(xs))`, want: "[1 2 3] 1 -1 3\n", limitation: "undefined selector: slices.Sort"},
+type Ints []int
+big := make(Ints, 5000)
+for i := range big { big[i] = (i * 7919) % 5000 }
+slices.Sort(big)
+words := []string{"pear", "fig", "apple"}
+slices.SortFunc(words, func(a, b string) int { return cmp.Compare(len(a), len(b)) })
+i, found := slices.BinarySearch(xs, 3)
+fmt.Println(xs, slices.Index(xs, 2), cmp.Compare(1, 2), slices.Max(xs), slices.Min(words), words, i, found, slices.IsSorted(big), big[4999])`,
+		want: "[1 2 3] 1 -1 3 apple [fig pear apple] 2 true true 4999\n"},
 	{name: "math/rand/v2", code: `import ("fmt"; "math/rand/v2")
 r := rand.New(rand.NewPCG(1, 2))
 n := r.IntN(10)

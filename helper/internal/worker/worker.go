@@ -109,6 +109,9 @@ func newWorker(out io.Writer) (*worker, error) {
 	if err := w.interp.Use(SandboxSymbols()); err != nil {
 		return nil, err
 	}
+	if err := useGenericSupplements(w.interp); err != nil {
+		return nil, err
+	}
 	if err := w.interp.Use(cellpkg.New(w).Symbols()); err != nil {
 		return nil, err
 	}
