@@ -5,7 +5,6 @@ import (
 	"fmt"
 	"go/parser"
 	"go/token"
-	"path"
 	"regexp"
 	"strconv"
 	"strings"
@@ -27,14 +26,20 @@ func (w *worker) run(code string) (result *protocol.Error) {
 	}()
 	chunks, hasMain := source.SplitCell(code)
 	for _, c := range chunks {
-		src := c.Src
 		if c.Kind == source.KindImport {
-			src = w.newImports(src, c.Line)
-			if strings.TrimSpace(src) == "" {
-				continue
+			// One import at a time, recorded only once the interpreter took it: a failed
+			// import must not hide the ones after it from later cells.
+			for _, imp := range w.newImports(c.Src) {
+				if _, err := w.interp.Eval(imp.src); err != nil {
+					return toError(err, c.Kind, c.Line)
+				}
+				if imp.path != "" {
+					w.imported[imp.path] = imp.name
+				}
 			}
+			continue
 		}
-		if _, err := w.interp.Eval(src); err != nil {
+		if _, err := w.interp.Eval(c.Src); err != nil {
 			return toError(err, c.Kind, c.Line)
 		}
 	}
@@ -46,36 +51,38 @@ func (w *worker) run(code string) (result *protocol.Error) {
 	return nil
 }
 
+// importLine is one import the interpreter has not yet seen, as source to evaluate.
+type importLine struct {
+	src        string // the import, preceded by line feeds so it sits at its line in the cell
+	path, name string // recorded in the import table once the import succeeded; "" when unparsed
+}
+
 // newImports reduces an import chunk to the imports the interpreter has not yet seen under
-// the same local name, keeping the chunk's line numbers. Text that does not parse as
-// imports is returned unchanged for the interpreter to report.
-func (w *worker) newImports(src string, line int) string {
-	f, err := parser.ParseFile(token.NewFileSet(), "", "package p;"+src, parser.ImportsOnly)
+// the same local name, one per specification at its own line of the cell. Text that does
+// not parse as imports comes back whole for the interpreter to report.
+func (w *worker) newImports(src string) []importLine {
+	fset := token.NewFileSet()
+	f, err := parser.ParseFile(fset, "", "package p;"+src, parser.ImportsOnly)
 	if err != nil {
-		return src
+		return []importLine{{src: src}}
 	}
-	var b strings.Builder
-	b.WriteString(strings.Repeat("\n", max(line-1, 0)))
+	var out []importLine
 	for _, spec := range f.Imports {
 		p, err := strconv.Unquote(spec.Path.Value)
 		if err != nil {
-			return src
+			return []importLine{{src: src}}
 		}
-		name, written := path.Base(p), ""
+		name, text := packageName(p), "import "+strconv.Quote(p)
 		if spec.Name != nil {
-			name, written = spec.Name.Name, spec.Name.Name
+			name, text = spec.Name.Name, "import "+spec.Name.Name+" "+strconv.Quote(p)
 		}
 		if prev, ok := w.imported[p]; ok && prev == name {
 			continue
 		}
-		w.imported[p] = name
-		if written != "" {
-			fmt.Fprintf(&b, "import %s %s\n", written, strconv.Quote(p))
-		} else {
-			fmt.Fprintf(&b, "import %s\n", strconv.Quote(p))
-		}
+		line := fset.Position(spec.Pos()).Line
+		out = append(out, importLine{src: strings.Repeat("\n", line-1) + text + "\n", path: p, name: name})
 	}
-	return b.String()
+	return out
 }
 
 var positioned = regexp.MustCompile(`^(?:[^:]*\.go:)?(\d+):(\d+): (.*)$`)

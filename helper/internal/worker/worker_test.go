@@ -41,21 +41,23 @@ func TestToError(t *testing.T) {
 }
 
 func TestNewImports(t *testing.T) {
-	w := &worker{imported: map[string]string{}}
-	steps := []struct {
+	w := &worker{imported: map[string]string{"strings": "strings", "math/rand/v2": "rand"}}
+	cases := []struct {
 		src  string
-		line int
-		want string
+		want []importLine
 	}{
-		{"import \"strings\"", 1, "import \"strings\"\n"},
-		{"import \"strings\"", 3, "\n\n"},
-		{"import (\n\ts \"strings\"\n\t\"math/rand/v2\"\n)", 2, "\nimport s \"strings\"\nimport \"math/rand/v2\"\n"},
-		{"import \"math/rand/v2\"", 1, ""},
-		{"import (", 1, "import ("},
+		{"import \"strings\"", nil},
+		{"\n\nimport \"fmt\"", []importLine{{"\n\nimport \"fmt\"\n", "fmt", "fmt"}}},
+		// The local name of math/rand/v2 is its package name, rand.
+		{"\nimport (\n\ts \"strings\"\n\t\"math/rand/v2\"\n\t\"regexp\"\n)", []importLine{
+			{"\n\nimport s \"strings\"\n", "strings", "s"},
+			{"\n\n\n\nimport \"regexp\"\n", "regexp", "regexp"},
+		}},
+		{"import (", []importLine{{src: "import ("}}},
 	}
-	for i, s := range steps {
-		if got := w.newImports(s.src, s.line); got != s.want {
-			t.Errorf("step %d: newImports(%q) = %q, want %q", i, s.src, got, s.want)
+	for _, c := range cases {
+		if got := w.newImports(c.src); !reflect.DeepEqual(got, c.want) {
+			t.Errorf("newImports(%q) = %q, want %q", c.src, got, c.want)
 		}
 	}
 }
@@ -79,6 +81,11 @@ func TestEvaluationsInProcess(t *testing.T) {
 		{code: "fmt.Println(x)", text: "40\n", levels: "log"},
 		{code: "var s string = 1", wantErr: &protocol.Error{Kind: "compile", Message: "cannot convert 1 to string", Line: 1, Column: 29}},
 		{code: "import \"os\"", wantErr: &protocol.Error{Kind: "compile", Message: "import \"os\" error: unable to find source related to: \"os\"", Line: 1, Column: 21}},
+		// A failed import does not hide the imports after it from later cells.
+		{code: "import (\n\t\"os\"\n\t\"strconv\"\n)", wantErr: &protocol.Error{Kind: "compile", Message: "import \"os\" error", Line: 2, Column: 8}},
+		{code: "import \"strconv\"\nfmt.Println(strconv.Itoa(7))", text: "7\n", levels: "log"},
+		// The same package under another name is imported again.
+		{code: "import sc \"strconv\"\nfmt.Println(sc.Quote(\"q\"))", text: "\"q\"\n", levels: "log"},
 	}
 	for i, s := range steps {
 		o := p.eval(fmt.Sprint("c", i), s.code)
