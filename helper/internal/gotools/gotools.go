@@ -6,6 +6,7 @@ package gotools
 import (
 	"bufio"
 	"encoding/json"
+	"fmt"
 	"io"
 	"sync"
 
@@ -65,9 +66,15 @@ func Serve(in io.Reader, out io.Writer) error {
 	return sc.Err()
 }
 
-// answer handles one request line.
-func answer(line []byte) any {
+// answer handles one request line. A fault in the source tools fails that request only,
+// so the service keeps serving the others.
+func answer(line []byte) (reply any) {
 	var req request
+	defer func() {
+		if r := recover(); r != nil {
+			reply = failReply{ID: req.ID, Fail: fmt.Sprintf("internal error: %v", r)}
+		}
+	}()
 	if err := json.Unmarshal(line, &req); err != nil {
 		var idOnly struct {
 			ID int64 `json:"id"`
