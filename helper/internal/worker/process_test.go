@@ -160,3 +160,36 @@ func TestOutputIsCutAfterOneMiB(t *testing.T) {
 		t.Errorf("next cell printed %q", o.text())
 	}
 }
+
+// Cells sent without waiting are queued and evaluated strictly one after another.
+func TestQueuedCellsRunInOrder(t *testing.T) {
+	p := startProcess(t)
+	const n = 20
+	for i := 0; i < n; i++ {
+		code := "import \"fmt\"\nfmt.Print(\"" + string(rune('a'+i)) + "\")"
+		if err := p.enc.Encode(protocol.Msg{Op: "eval", ID: "q" + string(rune('a'+i)), Code: code}); err != nil {
+			t.Fatal(err)
+		}
+	}
+	var order []string
+	var printed strings.Builder
+	for len(order) < n {
+		var m protocol.Msg
+		if err := p.dec.Decode(&m); err != nil {
+			t.Fatalf("worker output ended after %v: %s", order, p.stderr.String())
+		}
+		switch m.Op {
+		case "done":
+			order = append(order, m.ID)
+		case "log":
+			printed.WriteString(m.Entry.Args[0].(map[string]any)["v"].(string))
+		}
+	}
+	want := make([]string, n)
+	for i := range want {
+		want[i] = "q" + string(rune('a'+i))
+	}
+	if !reflect.DeepEqual(order, want) || printed.String() != "abcdefghijklmnopqrst" {
+		t.Errorf("done order %v, printed %q", order, printed.String())
+	}
+}

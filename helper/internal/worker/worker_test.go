@@ -114,7 +114,8 @@ func TestDisplayThroughTheWorker(t *testing.T) {
 		return &protocol.DBResult{Columns: []string{"b", "a"}, Rows: [][]any{{int64(1), "x"}}, HasRows: true}, ""
 	}
 	o := p.eval("c1", "import \"tovrel\"\nrows, _ := tovrel.Query(\"select b, a\")\ntovrel.Display(rows)\n"+
-		"type P struct { Name string; age int; Score float64 }\ntovrel.Display([]P{{\"ann\", 3, 1.5}})\ntovrel.Display(map[string]int{\"k\": 1})")
+		"type P struct { Name string; age int; Score float64 }\ntovrel.Display([]P{{\"ann\", 3, 1.5}})\ntovrel.Display(map[string]int{\"k\": 1})\n"+
+		"tovrel.Display([]map[string]any{{\"b\": 1, \"a\": \"x\"}})\nimport \"math\"\ntovrel.Display([]*P{{Score: math.NaN()}})")
 	if o.err != nil {
 		t.Fatalf("error %+v", o.err)
 	}
@@ -122,6 +123,8 @@ func TestDisplayThroughTheWorker(t *testing.T) {
 		map[string]any{"t": "table", "columns": []any{"b", "a"}, "rows": []any{[]any{jsonNumber("1"), "x"}}},
 		map[string]any{"t": "table", "columns": []any{"Name", "Score"}, "rows": []any{[]any{"ann", jsonNumber("1.5")}}},
 		map[string]any{"t": "json", "text": "{\n  \"k\": 1\n}"},
+		map[string]any{"t": "table", "columns": []any{"a", "b"}, "rows": []any{[]any{"x", jsonNumber("1")}}},
+		map[string]any{"t": "table", "columns": []any{"Name", "Score"}, "rows": []any{[]any{"", nil}}},
 	}
 	if len(o.logs) != len(want) {
 		t.Fatalf("logs = %+v", o.logs)
