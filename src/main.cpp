@@ -1,19 +1,22 @@
 // Process entry.
 //
-//   tovrelkit [PATH]                             the desktop application (serve mode until the
-//                                                desktop window exists)
+//   tovrelkit [PATH]                             the desktop application (serve mode when no
+//                                                display can be opened)
 //   tovrelkit --serve [--port N] [--no-open] [PATH]
 //                                                the application without a window: the front
 //                                                end and the service over HTTP on 127.0.0.1
 //   tovrelkit --gocell-worker                    the Go cell worker (replaced by tovrelkit-helper gocell-worker)
+#include <glib-unix.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <string>
@@ -23,7 +26,11 @@
 #include "app/method_table.h"
 #include "app/notebook.h"
 #include "core/gocell/helper_path.h"
+#include "app/config_paths.h"
+#include "shell/gtk/gtk_shell.h"
+#include "shell/gtk/main_loop.h"
 #include "shell/http/serve_shell.h"
+#include "shell/instance/single_instance.h"
 
 extern char** environ;
 
@@ -86,7 +93,13 @@ void openInBrowser(const std::string& url) {
   std::thread([child] { waitpid(child, nullptr, 0); }).detach();
 }
 
-int serve(const CommandLine& commandLine) {
+// Runs in the first instance for each later start: queue its documents, tell the page.
+void takeHandover(tovrel::app::Notebook& notebook, tovrel::shell::Shell& shell, const tovrel::shell::Handover& handover) {
+  for (std::string& path : tovrel::shell::HandoverPaths(handover)) notebook.QueueOpen(std::move(path));
+  shell.emit("open-requests", nullptr);
+}
+
+int serve(const CommandLine& commandLine, std::unique_ptr<tovrel::shell::SingleInstance> instance) {
   tovrel::app::NotebookOptions options;
   options.initialPath = absolutePath(commandLine.path);
   tovrel::app::Notebook notebook(std::move(options));
@@ -102,12 +115,79 @@ int serve(const CommandLine& commandLine) {
     return 1;
   }
   shell.stopOnSignals();
+  if (instance) instance->listen([&](tovrel::shell::Handover handover) { takeHandover(notebook, shell, handover); });
   std::cout << "TovrelKit serving on " << shell.url() << std::endl;
   if (commandLine.openBrowser) openInBrowser(shell.url());
   shell.run();
+  instance.reset();  // no hand-over reaches the service once it shuts down
   notebook.attachShell(nullptr);
   notebook.ServiceShutdown();
   return 0;
+}
+
+// The desktop application: the window with the front end. Main thread, after gtk_init.
+int desktop(const CommandLine& commandLine, std::unique_ptr<tovrel::shell::SingleInstance> instance) {
+  namespace gtk = tovrel::shell::gtk;
+  tovrel::app::NotebookOptions options;
+  options.initialPath = absolutePath(commandLine.path);
+  tovrel::app::Notebook notebook(std::move(options));
+  tovrel::app::MethodTable methods(notebook);
+
+  gtk::GtkShellOptions shellOptions;
+  shellOptions.closeBlocked = [&notebook] { return notebook.BlockClose(); };
+  // Local storage (the page's settings) lives with the configuration, so that it survives a
+  // restart and tests with their own configuration directory start afresh.
+  if (std::optional<std::filesystem::path> config = tovrel::app::ConfigDir()) {
+    shellOptions.dataDirectory = (*config / "webview").string();
+    shellOptions.cacheDirectory = (tovrel::app::CacheDir() / "webview").string();
+  }
+#ifndef NDEBUG
+  shellOptions.developerTools = true;  // debug builds only: the inspector sees the secret
+#endif
+  gtk::GtkShell shell(methods, std::move(shellOptions));
+  notebook.attachShell(&shell);
+  if (instance) {
+    // Hand-overs wait on the main loop, which runs only once the window exists.
+    instance->listen([&](tovrel::shell::Handover handover) {
+      gtk::runOnMainLoop([&, handover = std::move(handover)] {
+        shell.present();
+        takeHandover(notebook, shell, handover);
+      });
+    });
+  }
+  auto quitOnSignal = +[](gpointer data) -> gboolean {
+    static_cast<gtk::GtkShell*>(data)->quit();
+    return G_SOURCE_CONTINUE;
+  };
+  guint interrupt = g_unix_signal_add(SIGINT, quitOnSignal, &shell);
+  guint terminate = g_unix_signal_add(SIGTERM, quitOnSignal, &shell);
+
+  int status = 0;
+  if (tovrel::Result<void> shown = shell.show(); !shown) {
+    std::cerr << "TovrelKit: " << shown.error() << "\n";
+    status = 1;
+  } else {
+    shell.run();
+  }
+  g_source_remove(interrupt);
+  g_source_remove(terminate);
+  instance.reset();
+  notebook.attachShell(nullptr);
+  notebook.ServiceShutdown();
+  return status;
+}
+
+// What a later start hands over: its command line without the value of --port (which is not
+// a document), and its working directory.
+tovrel::shell::Handover ownHandover(int argc, char** argv) {
+  tovrel::shell::Handover handover;
+  for (int i = 0; i < argc; ++i) {
+    handover.args.emplace_back(argv[i]);
+    if (std::string_view(argv[i]) == "--port" && i + 1 < argc) ++i;
+  }
+  std::error_code error;
+  handover.workingDirectory = std::filesystem::current_path(error).string();
+  return handover;
 }
 
 }  // namespace
@@ -120,6 +200,23 @@ int main(int argc, char** argv) {
     std::cerr << "TovrelKit: " << *error << "\n" << kUsage;
     return 2;
   }
-  // The desktop window is not built yet: every start serves the application over HTTP.
-  return serve(commandLine);
+
+  // One instance per configuration directory: a later start hands over and ends.
+  std::unique_ptr<tovrel::shell::SingleInstance> instance;
+  if (std::optional<std::filesystem::path> config = tovrel::app::ConfigDir()) {
+    auto claim = tovrel::shell::ClaimInstance(*config, ownHandover(argc, argv));
+    if (!claim) {
+      std::cerr << "TovrelKit: running without the one-instance check: " << claim.error() << "\n";
+    } else if (claim->handedOver) {
+      return 0;
+    } else {
+      instance = std::move(claim->instance);
+    }
+  }
+
+  if (!commandLine.serve) {
+    if (gtk_init_check(nullptr, nullptr)) return desktop(commandLine, std::move(instance));
+    std::cerr << "TovrelKit: no display could be opened; serving the application over HTTP instead\n";
+  }
+  return serve(commandLine, std::move(instance));
 }

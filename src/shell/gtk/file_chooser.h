@@ -1,0 +1,42 @@
+// Native open and save dialogs (GtkFileChooserNative: the desktop portal's chooser where one
+// runs, GTK's own dialog otherwise). The dialog lives on the main loop; the calling thread
+// waits for the answer, so only the method that asked is held up.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "core/result.h"
+#include "shell/shell.h"
+
+namespace tovrel::shell::gtk {
+
+class FileChoosers {
+ public:
+  // Called from any thread but the main loop's (a call on the main loop would wait for itself;
+  // it answers with an error). parent may be null. The empty path when the user cancels or
+  // the choosers are closed.
+  Result<std::string> open(GtkWindow* parent, const OpenDialogOptions& options);
+  Result<std::string> save(GtkWindow* parent, const SaveDialogOptions& options);
+
+  // Main loop only: ends every open dialog as cancelled and makes later ones answer the empty
+  // path at once (the window is going away).
+  void closeAll();
+
+  struct Pending;
+
+ private:
+  Result<std::string> run(GtkWindow* parent, bool saving, const std::string& title,
+                          const std::vector<FileFilter>& filters, bool canCreateDirectories,
+                          const std::string& directory, const std::string& name);
+
+  std::mutex mu_;
+  bool closed_ = false;                           // GUARDED_BY(mu_)
+  std::set<std::shared_ptr<Pending>> pending_;    // GUARDED_BY(mu_)
+};
+
+}  // namespace tovrel::shell::gtk
