@@ -50,7 +50,7 @@ async function loadedPage(sid: string, imports: Record<string, string> | null = 
 
 beforeEach(() => {
   service = new FakeService({});
-  service.openURL = (url: string) => opened.push(url);
+  (service as { openURL(url: string): void }).openURL = (url: string) => void opened.push(url);
   setBridge(service);
   pages = new FramePageManager();
   logs = [];
