@@ -12,7 +12,7 @@ var learnerPrograms = []struct {
 	name       string
 	code       string
 	want       string
-	limitation string // the interpreter's error message, when it cannot run the program
+	limitation string // the interpreter's error message (or wrong output), when it cannot run the program
 }{
 	{name: "closures", code: `import "fmt"
 func counter() func() int { n := 0; return func() int { n++; return n } }
@@ -130,6 +130,11 @@ for i := range 5 { total += i }
 fmt.Println(total)`, want: "10\n", limitation: "nil type"},
 	{name: "iterators: maps.Keys and slices.Sorted", code: `import ("fmt"; "maps"; "slices")
 fmt.Println(slices.Sorted(maps.Keys(map[string]int{"b": 1, "a": 2})))`, want: "[a b]\n", limitation: "undefined selector: slices.Sorted"},
+	{name: "per-iteration loop variables", code: `import "fmt"
+var fs []func() int
+for i := 0; i < 3; i++ { fs = append(fs, func() int { return i }) }
+for _, f := range fs { fmt.Print(f()) }
+fmt.Println()`, want: "012\n", limitation: "333\n"},
 	{name: "range over a function", code: `import "fmt"
 func count(n int) func(func(int) bool) { return func(yield func(int) bool) { for i := 0; i < n; i++ { if !yield(i) { return } } } }
 for i := range count(3) { fmt.Print(i) }
@@ -145,7 +150,11 @@ func TestLearnerPrograms(t *testing.T) {
 				t.Fatalf("worker ended: %s", p.stderr.String())
 			}
 			if prog.limitation != "" {
-				if o.err == nil || !strings.Contains(o.err.Message, prog.limitation) {
+				got := o.text()
+				if o.err != nil {
+					got = o.err.Message
+				}
+				if !strings.Contains(got, prog.limitation) {
 					t.Errorf("known limitation no longer fails as %q: error %+v, output %q", prog.limitation, o.err, o.text())
 				}
 				return
