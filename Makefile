@@ -3,12 +3,14 @@
 #                       then the front end's npm packages (npm ci, when the lock file changed)
 #   make build          the front end (frontend/dist), then build/tovrelkit with it embedded
 #                       (release build of the whole tree)
-#   make run            build and start TovrelKit (serve mode: prints the address and opens the browser)
+#   make run            build and start TovrelKit: the desktop window when $DISPLAY or $WAYLAND_DISPLAY is set,
+#                       else serve mode (prints the address and opens the browser)
 #   make test           every test suite: the front end's checks and unit tests, the C++ tests under
 #                       AddressSanitizer + UndefinedBehaviorSanitizer and ThreadSanitizer, and the
 #                       browser tests against a release build/tovrelkit
 #   make test-frontend  svelte-check, Vitest and the build scripts' tests
 #   make test-e2e       the browser tests (tests/e2e) in headless chromium
+#   make test-desktop   the desktop window under Xvfb (tests/shell/gtk) against the release build
 #   make bench          benchmarks, each printing its ratio against a reference measured in the same run,
 #                       and the front end's load time and bundle size
 #   make fuzz           each libFuzzer target for a short while
@@ -19,7 +21,8 @@ FUZZ_SECONDS ?= 20
 DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsqlite3-dev sqlite3 nlohmann-json3-dev libyaml-cpp-dev zlib1g-dev libssl-dev \
 	libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcurl4-openssl-dev \
-	chromium
+	chromium \
+	libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth xdotool imagemagick
 
 # The front end: npm ci reruns when the lock file is newer than the last install; the bundle is
 # rebuilt when any of its inputs is newer than the licence list, the last file the build writes.
@@ -31,7 +34,7 @@ FRONTEND_INPUTS := $(shell find frontend/src frontend/scripts frontend/public -t
 FRONTEND_DIST := frontend/dist/licenses-go.json
 
 .PHONY: deps deps-debian deps-node node-present build build-app frontend run \
-	test test-asan test-tsan test-frontend test-e2e bench fuzz clean \
+	test test-asan test-tsan test-frontend test-e2e test-desktop bench fuzz clean \
 	deps-go helper test-go bench-go
 
 deps: deps-debian deps-node deps-go
@@ -77,7 +80,7 @@ build/test-asan/build.ninja: CMakeLists.txt
 build/test-tsan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/test-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVREL_SANITIZE=thread
 
-test: test-frontend test-go test-asan test-tsan test-e2e
+test: test-frontend test-go test-asan test-tsan test-e2e test-desktop
 
 # The front end's type check (0 errors, 0 warnings), its unit tests and the build scripts' tests.
 test-frontend: $(NODE_MODULES)
@@ -106,11 +109,21 @@ test-tsan: build/test-tsan/build.ninja build/tovrelkit-helper
 	$(TEST_HELPER_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_gocell --gtest_filter='$(TSAN_FILTER)'
 
 # Only the executable: a first start need not compile the release tests and benchmarks.
+# The desktop window when a display is there, else serve mode (the address opens in the browser).
 run: build-app
-	build/tovrelkit --serve
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then build/tovrelkit; else build/tovrelkit --serve; fi
+
+# The desktop window under Xvfb against the release build (GTK and WebKit do not mix with the
+# sanitizers): the shell in-process (tests/shell/gtk), then the executable from outside.
+test-desktop: build-app
+	cmake --build build -j $(JOBS) --target test_shell_gtk
+	xvfb-run -a -s "-screen 0 1600x1000x24" build/test_shell_gtk
+	xvfb-run -a -s "-screen 0 1600x1000x24" tests/shell/gtk/desktop_process_test.sh build/tovrelkit
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/desktop_start.sh"
+	xvfb-run -a -s "-screen 0 1600x1000x24" bench/desktop_start.sh build/tovrelkit
 	$(MAKE) bench-go
 	@echo "== bench/frontend_load.mjs"
 	cd frontend && npm run bench
