@@ -174,3 +174,36 @@ func TestDisplayValue(t *testing.T) {
 		})
 	}
 }
+
+func TestDisplayLeavesOutRenamedFields(t *testing.T) {
+	// Types as the interpreter builds them: unnamed, unexported fields as "X" + name.
+	inner := reflect.StructOf([]reflect.StructField{
+		{Name: "Xhidden", Type: reflect.TypeOf(0)},
+		{Name: "Shown", Type: reflect.TypeOf(""), Tag: `json:"shown"`},
+	})
+	outer := reflect.StructOf([]reflect.StructField{
+		{Name: "ID", Type: reflect.TypeOf(0)},
+		{Name: "Xsecret", Type: reflect.TypeOf("")},
+		{Name: "Items", Type: reflect.SliceOf(inner)},
+		{Name: "Ptr", Type: reflect.PointerTo(inner)},
+		{Name: "Xray", Type: reflect.TypeOf(true)},
+	})
+	v := reflect.New(outer).Elem()
+	v.Field(0).SetInt(7)
+	v.Field(1).SetString("s")
+	item := reflect.New(inner).Elem()
+	item.Field(0).SetInt(1)
+	item.Field(1).SetString("a")
+	v.Field(2).Set(reflect.Append(reflect.MakeSlice(reflect.SliceOf(inner), 0, 1), item))
+	v.Field(4).SetBool(true)
+	got := DisplayValue(v.Interface())
+	want := JSONValue{T: "json", Text: "{\n  \"ID\": 7,\n  \"Items\": [\n    {\n      \"shown\": \"a\"\n    }\n  ],\n  \"Ptr\": null\n}"}
+	if !reflect.DeepEqual(got, want) {
+		t.Errorf("DisplayValue = %#v, want %#v", got, want)
+	}
+	// Field names that merely begin with X followed by a capital stay.
+	type named struct{ XMLName string }
+	if got := DisplayValue(&named{"x"}); !reflect.DeepEqual(got, JSONValue{T: "json", Text: "{\n  \"XMLName\": \"x\"\n}"}) {
+		t.Errorf("DisplayValue = %#v", got)
+	}
+}

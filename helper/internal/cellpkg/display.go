@@ -51,7 +51,7 @@ func DisplayValue(v any) any {
 	}
 	switch rv.Kind() {
 	case reflect.Array, reflect.Map, reflect.Pointer, reflect.Slice, reflect.Struct:
-		if text, err := json.MarshalIndent(v, "", "  "); err == nil {
+		if text, err := json.MarshalIndent(withoutRenamedFields(rv).Interface(), "", "  "); err == nil {
 			return JSONValue{T: "json", Text: string(text)}
 		}
 	}

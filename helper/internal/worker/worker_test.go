@@ -115,7 +115,7 @@ func TestDisplayThroughTheWorker(t *testing.T) {
 	}
 	o := p.eval("c1", "import \"tovrel\"\nrows, _ := tovrel.Query(\"select b, a\")\ntovrel.Display(rows)\n"+
 		"type P struct { Name string; age int; Score float64 }\ntovrel.Display([]P{{\"ann\", 3, 1.5}})\ntovrel.Display(map[string]int{\"k\": 1})\n"+
-		"tovrel.Display([]map[string]any{{\"b\": 1, \"a\": \"x\"}})\nimport \"math\"\ntovrel.Display([]*P{{Score: math.NaN()}})")
+		"tovrel.Display([]map[string]any{{\"b\": 1, \"a\": \"x\"}})\nimport \"math\"\ntovrel.Display([]*P{{Score: math.NaN()}})\ntovrel.Display(&P{\"bob\", 4, 2})")
 	if o.err != nil {
 		t.Fatalf("error %+v", o.err)
 	}
@@ -125,6 +125,7 @@ func TestDisplayThroughTheWorker(t *testing.T) {
 		map[string]any{"t": "json", "text": "{\n  \"k\": 1\n}"},
 		map[string]any{"t": "table", "columns": []any{"a", "b"}, "rows": []any{[]any{"x", jsonNumber("1")}}},
 		map[string]any{"t": "table", "columns": []any{"Name", "Score"}, "rows": []any{[]any{"", nil}}},
+		map[string]any{"t": "json", "text": "{\n  \"Name\": \"bob\",\n  \"Score\": 2\n}"},
 	}
 	if len(o.logs) != len(want) {
 		t.Fatalf("logs = %+v", o.logs)
