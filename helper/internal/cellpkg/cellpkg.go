@@ -22,7 +22,7 @@ type Bridge interface {
 // Package is the cell package bound to one worker.
 type Package struct {
 	bridge Bridge
-	dbOnce sync.Once
+	dbMu   sync.Mutex // guards db
 	db     *sql.DB
 }
 
@@ -77,10 +77,23 @@ func (p *Package) Exec(query string, args ...any) (int64, error) {
 	return res.Changes, nil
 }
 
-// DB returns the standard database handle on the session database, opened once per worker.
+// DB returns the standard database handle on the session database, opened once per worker
+// and the same for every call. A cell that closed it (the habit "defer db.Close()") gets a
+// new one, so later cells are not left with a closed handle.
 func (p *Package) DB() *sql.DB {
-	p.dbOnce.Do(func() { p.db = sql.OpenDB(connector{p.bridge}) })
+	p.dbMu.Lock()
+	defer p.dbMu.Unlock()
+	if p.db == nil || isClosed(p.db) {
+		p.db = sql.OpenDB(connector{p.bridge})
+	}
 	return p.db
+}
+
+// isClosed tells whether db was closed. Ping reaches no database here: connecting is local
+// to the worker and the driver has no ping of its own.
+func isClosed(db *sql.DB) bool {
+	err := db.Ping()
+	return err != nil && err.Error() == "sql: database is closed"
 }
 
 // Display shows v under the cell.

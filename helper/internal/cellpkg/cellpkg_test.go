@@ -130,9 +130,16 @@ func TestDBDriver(t *testing.T) {
 	if _, err := db.Exec("fail"); err == nil || err.Error() != "engine says no" {
 		t.Errorf("Exec(fail) error = %v", err)
 	}
+	// A cell's "defer db.Close()" must not leave later cells with a closed handle.
+	if err := db.Close(); err != nil {
+		t.Fatal(err)
+	}
+	if _, err := p.DB().Exec("after close"); err != nil {
+		t.Errorf("DB() after Close: %v", err)
+	}
 	b.mu.Lock()
 	defer b.mu.Unlock()
-	want := []string{"select zeta, alpha, mid from t", "BEGIN", "insert into t values (?)", "ROLLBACK", "fail"}
+	want := []string{"select zeta, alpha, mid from t", "BEGIN", "insert into t values (?)", "ROLLBACK", "fail", "after close"}
 	if !reflect.DeepEqual(b.sent, want) {
 		t.Errorf("requests = %q, want %q", b.sent, want)
 	}
