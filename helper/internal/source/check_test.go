@@ -108,6 +108,7 @@ func TestFormat(t *testing.T) {
 			in:   "x:=1\n\nfunc f(){}\ny:=2",
 			want: "x := 1\n\nfunc f() {}\ny := 2\n",
 		},
+		{name: "a leading comment is kept by the fallback", in: "// notes\n\nimport \"fmt\"\nx:=1", want: "// notes\nimport \"fmt\"\n\nx := 1\n"},
 		{name: "unparsable part fails with the text unchanged", in: "import \"fmt\"\nx := (", want: "import \"fmt\"\nx := (", fails: true},
 	}
 	for _, c := range cases {

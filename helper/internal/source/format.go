@@ -15,6 +15,15 @@ func Format(text string) (string, error) {
 	}
 	parts := splitParts(text)
 	var out strings.Builder
+	// Text ahead of the first part (a leading comment) belongs to no part; it is kept in
+	// front rather than lost.
+	rest := 0
+	for _, p := range parts {
+		rest += len(p)
+	}
+	if lead := strings.TrimSpace(text[:len(text)-rest]); lead != "" {
+		out.WriteString(lead + "\n")
+	}
 	for i, part := range parts {
 		trimmed := strings.TrimSpace(part)
 		if trimmed == "" {
