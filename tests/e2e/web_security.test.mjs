@@ -42,7 +42,11 @@ await attempt('apiCall', async () => {
   return answer.status;
 });
 await attempt('apiSimplePost', async () => {
-  const answer = await fetch(new URL('/api/call', location.href), { method: 'POST', mode: 'no-cors', body: '{}' });
+  const answer = await fetch(new URL('/api/call', location.href), {
+    method: 'POST',
+    mode: 'no-cors',
+    body: JSON.stringify({ method: 'Query', args: [SID, 'DROP TABLE secret', []] }),
+  });
   return answer.type;
 });
 await attempt('apiEvents', () => new Promise((resolve, reject) => {
@@ -74,7 +78,7 @@ const expected = [
   'parentFetch refused SecurityError',
   'parentBridge refused SecurityError',
   'apiCall refused TypeError',
-  'apiSimplePost refused TypeError',
+  'apiSimplePost allowed opaque',
   'apiEvents refused Error',
   'popup refused Error',
   'topNavigation refused SecurityError',
@@ -122,7 +126,7 @@ appTest(
     const sid = await page.locator('iframe[title="Page"]').first().getAttribute('data-sid');
     await editorOf(cell).click();
     await page.keyboard.press('Control+a');
-    await page.keyboard.insertText(attempts.replace('TOKEN', JSON.stringify(token)).replace('SID', JSON.stringify(sid)));
+    await page.keyboard.insertText(attempts.replace('TOKEN', JSON.stringify(token)).replaceAll('SID', JSON.stringify(sid)));
     await page.locator('.banner').getByRole('button', { name: /Run all/ }).click();
     await untilRunEnded(page);
     assert.equal(await statusOf(cell), 'ok');
@@ -136,10 +140,13 @@ appTest(
     const check = codeCells(page, 'sql').nth(1);
     assert.equal(await statusOf(check), 'ok');
     assert.deepEqual((await check.locator('td').allTextContents()).map((text) => text.trim()), ['0']);
+    // The request the browser let through (no-cors, so it carries no token) met the service's
+    // refusal of the frame's origin.
+    assert.ok(app.consoleErrors.some((text) => /^answer: 403 to POST \/api\/call /.test(text)), app.consoleErrors.join('\n'));
     dropExpectedErrors(app);
 
-    // Chromium does not even let the frame's requests reach the loopback address; a web view that
-    // does finds the service refusing a request from the frame's origin, token or not.
+    // A request with the frame's origin is refused even when it carries the token (the browser
+    // lets no such request leave the frame, so it is made here directly).
     const refused = await fetch(new URL('/api/call', app.server.url), {
       method: 'POST',
       headers: { Origin: 'null', Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
