@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/gocell/host.h"
 #include "test_support/temp_dir.h"
@@ -160,6 +161,30 @@ TEST(HostProtocol, AFloodOfOutputIsCutAtTheBound) {
   EXPECT_EQ(text.substr(text.size() - notice.size()), notice);
   EXPECT_LE(text.size() - notice.size(), kMaxOutputBytes);
   EXPECT_GT(text.size(), kMaxOutputBytes - 200);
+}
+
+// Reset from another thread waits for the running evaluation (the host lock), then stops the
+// worker; evaluations from several threads run one after another.
+TEST(HostConcurrency, EvaluationsAndResetAreSerialised) {
+  test_support::TempDir dir;
+  auto starts = dir.path() / "starts";
+  std::string script = "echo started >> '" + starts.string() + "'; while read -r line; do sleep 0.2; " +
+                       "id=$(printf '%s' \"$line\" | sed 's/.*\"id\":\"\\([^\"]*\\)\".*/\\1/'); " +
+                       "printf '{\"op\":\"done\",\"id\":\"%s\"}\\n' \"$id\"; done";
+  Host host(shell(script));
+  std::vector<std::optional<Error>> errors(3);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 3; ++i)
+    threads.emplace_back([&, i] { errors[i] = host.Eval("c" + std::to_string(i), "x", nullptr).error; });
+  threads.emplace_back([&] {
+    std::this_thread::sleep_for(50ms);
+    host.Reset();
+  });
+  for (auto& thread : threads) thread.join();
+  for (const auto& error : errors) EXPECT_FALSE(error) << error->kind << " " << error->message;
+  std::string started = readFile(starts);
+  // The reset ran between two evaluations or after all of them: one or two workers started.
+  EXPECT_TRUE(started == "started\n" || started == "started\nstarted\n") << started;
 }
 
 }  // namespace
