@@ -1,0 +1,254 @@
+// The desktop shell in this process, with the real front end and a real Notebook, under a
+// display (make test-desktop runs it in Xvfb). The page is driven by scripts evaluated in its
+// top frame.
+#include "shell/gtk/gtk_shell.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app/method_table.h"
+#include "app/notebook.h"
+
+namespace tovrel::shell::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The method table, recording each call it is asked for as "Method[args]".
+class RecordingService final : public app::Service {
+ public:
+  explicit RecordingService(app::Service& inner) : inner_(inner) {}
+  app::Answer call(std::string_view method, const nlohmann::json& args) override {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      methods_.push_back(std::string(method) + args.dump());
+    }
+    return inner_.call(method, args);
+  }
+  std::vector<std::string> methods() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return methods_;
+  }
+
+ private:
+  app::Service& inner_;
+  std::mutex mu_;
+  std::vector<std::string> methods_;
+};
+
+// Runs the main loop until done() holds or the limit passes; whether it held.
+template <class Condition>
+bool pumpUntil(Condition done, std::chrono::milliseconds limit = 20s) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+class GtkShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (make test-desktop runs this under Xvfb)";
+    char pattern[] = "/tmp/tovrel-gtk-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    app::NotebookOptions options;
+    options.configDir = (root_ / "config").string();
+    options.cacheDir = (root_ / "cache").string();
+    options.backupPath = (root_ / "config" / "backup.json").string();
+    notebook_ = std::make_unique<app::Notebook>(std::move(options));
+    methods_ = std::make_unique<app::MethodTable>(*notebook_);
+    recording_ = std::make_unique<RecordingService>(*methods_);
+    GtkShellOptions shellOptions;
+    shellOptions.closeBlocked = [this] { return notebook_->BlockClose(); };
+    shell_ = std::make_unique<GtkShell>(*recording_, std::move(shellOptions));
+    notebook_->attachShell(shell_.get());
+    ASSERT_TRUE(shell_->show());
+    // The start page is up and the bridge listens; then the test's own receiver goes in front
+    // of the page's: it keeps replies to ids >= 9000 and every event, and passes the others on
+    // but "close-requested" (the page would answer it: with no unsaved document it confirms).
+    ASSERT_TRUE(pumpUntil([&] { return evaluate("typeof window.__tovrelReceive === 'function' && "
+                                                "document.querySelector('h1') !== null") == "true"; }))
+        << "the start page did not come up";
+    evaluate(R"(window.__t = {replies: [], events: [], frame: null};
+      const pageReceive = window.__tovrelReceive;
+      window.__tovrelReceive = (json) => {
+        const m = JSON.parse(json);
+        if (m.id >= 9000) { __t.replies.push(m); return; }
+        if (m.event) __t.events.push(m);
+        if (m.event !== 'close-requested') pageReceive(json);
+      };
+      window.__call = (id, method, args) => webkit.messageHandlers.tovrel.postMessage(
+        {id, method, args, secret: window.__tovrelDesktop.secret});
+      window.addEventListener('message', (e) => { if (typeof e.data === 'string') __t.frame = e.data; });
+      true)");
+  }
+
+  void TearDown() override {
+    if (notebook_) notebook_->attachShell(nullptr);
+    shell_.reset();
+    if (notebook_) notebook_->ServiceShutdown();
+    recording_.reset();
+    methods_.reset();
+    notebook_.reset();
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+
+  // Evaluates script in the page's top frame; its value as JSON ("" when it failed).
+  std::string evaluate(const std::string& script) {
+    struct Outcome {
+      bool done = false;
+      std::string json;
+    } outcome;
+    WebKitWebView* view = shell_->webView();
+    if (!view) return "";
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* out = static_cast<Outcome*>(data);
+          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+            gchar* json = jsc_value_to_json(value, 0);
+            out->json = json ? json : "";
+            g_free(json);
+            g_object_unref(value);
+          }
+          out->done = true;
+        },
+        &outcome);
+    pumpUntil([&] { return outcome.done; });
+    return outcome.json;
+  }
+
+  nlohmann::json state(const char* part) {
+    std::string json = evaluate(std::string("JSON.stringify(window.__t.") + part + ")");
+    nlohmann::json text = nlohmann::json::parse(json, nullptr, false);
+    return text.is_string() ? nlohmann::json::parse(text.get<std::string>(), nullptr, false) : nlohmann::json();
+  }
+
+  // Events of name the page received so far.
+  int eventsNamed(std::string_view name) {
+    int count = 0;
+    for (const auto& event : state("events")) count += event["event"] == name ? 1 : 0;
+    return count;
+  }
+
+  fs::path root_;
+  std::unique_ptr<app::Notebook> notebook_;
+  std::unique_ptr<app::MethodTable> methods_;
+  std::unique_ptr<RecordingService> recording_;
+  std::unique_ptr<GtkShell> shell_;
+};
+
+TEST_F(GtkShellTest, BoundCallsAnswerAndEventsReachThePage) {
+  EXPECT_FALSE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(shell_->webView())))
+      << "developer tools are off unless asked for";
+  EXPECT_EQ(evaluate(R"(__call(9001, 'AppVersion', []); __call(9002, 'NoSuchMethod', []);
+                        __call(9003, 'TakeOpenRequests', []); true)"), "true");
+  ASSERT_TRUE(pumpUntil([&] { return state("replies").size() == 3; }));
+  std::map<int, nlohmann::json> replies;
+  for (const auto& reply : state("replies")) replies[reply["id"].get<int>()] = reply;
+  EXPECT_EQ(replies[9001], (nlohmann::json{{"id", 9001}, {"result", std::string(app::kAppVersion)}}));
+  EXPECT_TRUE(replies[9002]["error"].is_string()) << replies[9002];
+  EXPECT_EQ(replies[9003], (nlohmann::json{{"id", 9003}, {"result", nlohmann::json::array()}}));
+
+  // From another thread, as the service emits.
+  std::thread([&] { shell_->emit("test-event", {{"n", 1}}); }).join();
+  ASSERT_TRUE(pumpUntil([&] { return eventsNamed("test-event") == 1; }));
+  for (const auto& event : state("events")) {
+    if (event["event"] == "test-event") EXPECT_EQ(event["payload"], (nlohmann::json{{"n", 1}}));
+  }
+}
+
+TEST_F(GtkShellTest, ClosingWhileDirtyAsksEachTimeAndConfirmCloseEnds) {
+  evaluate("__call(9001, 'SetDirty', [true]); true");
+  ASSERT_TRUE(pumpUntil([&] { return notebook_->BlockClose(); }));
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    gtk_window_close(shell_->window());
+    ASSERT_TRUE(pumpUntil([&] { return eventsNamed("close-requested") == attempt; }))
+        << "attempt " << attempt << ": " << state("events");
+    ASSERT_NE(shell_->window(), nullptr) << "the window stays while the page asks";
+  }
+
+  // The page confirms; run() returns once the window is gone. A guard ends a hanging run.
+  bool timedOut = false;
+  std::pair<GtkShell*, bool*> guard{shell_.get(), &timedOut};
+  guint timer = g_timeout_add_seconds(
+      20,
+      +[](gpointer data) -> gboolean {
+        auto* g = static_cast<std::pair<GtkShell*, bool*>*>(data);
+        *g->second = true;
+        if (g->first->window()) gtk_widget_destroy(GTK_WIDGET(g->first->window()));
+        return G_SOURCE_REMOVE;
+      },
+      &guard);
+  evaluate("__call(9002, 'ConfirmClose', []); true");
+  shell_->run();
+  if (!timedOut) g_source_remove(timer);
+  EXPECT_FALSE(timedOut) << "ConfirmClose did not end the run loop";
+  EXPECT_EQ(shell_->window(), nullptr);
+}
+
+TEST_F(GtkShellTest, CleanWindowClosesAtOnce) {
+  evaluate("__call(9001, 'SetDirty', [true]); __call(9002, 'SetDirty', [false]); true");
+  ASSERT_TRUE(pumpUntil([&] { return state("replies").size() == 2; }));
+  gtk_window_close(shell_->window());
+  EXPECT_TRUE(pumpUntil([&] { return shell_->window() == nullptr; }));
+}
+
+TEST_F(GtkShellTest, PageFrameCannotReachTheServiceNorMoveTheApplicationPage) {
+  // A sandboxed frame with a web cell's page: it tries to read the secret, posts calls with
+  // no, empty and guessed secrets, and tries to navigate the top page.
+  std::string frameScript = R"(
+    const out = {};
+    try { out.parentSecret = String(parent.__tovrelDesktop.secret); } catch (e) { out.parentError = e.name; }
+    try { out.topSecret = String(top.__tovrelDesktop.secret); } catch (e) { out.topError = e.name; }
+    out.own = typeof window.__tovrelDesktop;
+    const handler = window.webkit && webkit.messageHandlers && webkit.messageHandlers.tovrel;
+    out.handler = !!handler;
+    if (handler) {
+      const own = window.__tovrelDesktop && window.__tovrelDesktop.secret;
+      for (const secret of [undefined, '', 'guess', '0'.repeat(64), own]) {
+        handler.postMessage({id: 1, method: 'SetDirty', args: [true], secret});
+        handler.postMessage({id: 2, op: 'openURL', url: 'https://example.org/', secret});
+      }
+    }
+    try { top.location.href = 'tovrel://app/?hijacked'; out.navigated = true; } catch (e) { out.navigateError = e.name; }
+    parent.postMessage(JSON.stringify(out), '*');)";
+  // The frame loads the web cells' page-frame.html (its own, looser policy) and, once it
+  // announces itself, gets the test's page, as the page manager does with a learner's page.
+  nlohmann::json html = "<script>" + frameScript + "</script>";
+  evaluate("window.addEventListener('message', (e) => { if (e.data && e.data.type === 'boot' && e.data.load === 'frame-test')"
+           " e.source.postMessage({type: 'load', html: " + html.dump() + "}, '*'); });"
+           "const f = document.createElement('iframe'); f.setAttribute('sandbox', 'allow-scripts');"
+           "f.src = 'page-frame.html?n=frame-test'; document.body.appendChild(f); true");
+  ASSERT_TRUE(pumpUntil([&] { return evaluate("window.__t.frame !== null") == "true"; })) << "the frame did not report";
+  nlohmann::json report = nlohmann::json::parse(state("frame").get<std::string>());
+  EXPECT_FALSE(report.contains("parentSecret")) << report;
+  EXPECT_FALSE(report.contains("topSecret")) << report;
+  EXPECT_EQ(report["own"], "undefined") << "the frame is not given the secret";
+  EXPECT_TRUE(report["handler"].get<bool>()) << "the handler is reachable from frames: only the secret keeps them out";
+
+  // A call of the page itself after the frame's messages: once it is answered, the frame's
+  // would have been taken too (messages are handled in order on the main loop).
+  evaluate("__call(9001, 'AppVersion', []); true");
+  ASSERT_TRUE(pumpUntil([&] { return state("replies").size() == 1; }));
+  std::vector<std::string> calls = recording_->methods();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "AppVersion[]"), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "SetDirty[true]"), calls.end()) << "a frame's call went through";
+  EXPECT_FALSE(notebook_->BlockClose());
+  EXPECT_STREQ(webkit_web_view_get_uri(shell_->webView()), "tovrel://app/");
+  EXPECT_EQ(evaluate("location.href"), "\"tovrel://app/\"");
+}
+
+}  // namespace
+}  // namespace tovrel::shell::gtk
