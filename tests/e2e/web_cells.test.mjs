@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { appTest } from './lib/app.mjs';
 import { codeCells, fence, statusOf, untilRunEnded, withDocument } from './lib/cells.mjs';
 import * as ui from './lib/ui.mjs';
-import { until, untilText } from './lib/wait.mjs';
+import { until } from './lib/wait.mjs';
 
 /** @typedef {import('playwright-core').Page} Page */
 /** @typedef {import('playwright-core').Locator} Locator */
@@ -104,11 +104,11 @@ appTest(
 );
 
 appTest(
-  'console.log of an array of objects shows JSON, display of it a table; page errors are listed',
+  'console.log of an array of objects shows JSON, display of it a table; page errors and refused scripts are reported',
   withDocument(
     'values.tovrel',
     fence('css', 'h1 { color: rgb(200, 0, 0); }') +
-      fence('html', '<h1 id="title">Hallo</h1><script>document.getElementById("title").dataset.ran = "yes";</script>') +
+      fence('html', '<h1 id="title">Hallo</h1><script>document.getElementById("title").dataset.ran = "yes"; let taken = 1;</script>') +
       fence(
         'js',
         [
@@ -117,14 +117,20 @@ appTest(
           'display(people);',
           "console.warn('careful', 3);",
           "setTimeout(() => { throw new Error('late trouble'); }, 0);",
+          "Promise.reject(new RangeError('nobody listens'));",
         ].join('\n'),
-      ),
+      ) +
+      // The page refuses this script before it runs: the HTML cell's script declared the name with let.
+      fence('js', 'const taken = 2;'),
   ),
   async (app) => {
     const page = await app.openPage();
     await runAll(page, 'values.tovrel');
     const cell = codeCells(page, 'js').first();
     assert.equal(await statusOf(cell), 'ok');
+    const refused = codeCells(page, 'js').nth(1);
+    assert.equal(await statusOf(refused), 'error');
+    await refused.getByText(/SyntaxError: Identifier 'taken' has already been declared/).waitFor();
     const json = cell.locator('pre').first();
     assert.match((await json.textContent()) ?? '', /"name": "Ada",\n\s+"age": 36/);
     const table = cell.locator('table');
@@ -137,8 +143,11 @@ appTest(
     const frame = await activePageFrame(page);
     await until(async () => (await frame.locator('#title').getAttribute('data-ran')) === 'yes', 'the HTML cell\'s script ran');
     assert.equal(await frame.locator('#title').evaluate((element) => getComputedStyle(element).color), 'rgb(200, 0, 0)');
-    // The error thrown outside the cell's run is a page message.
-    await untilText(page.locator('.page-view .messages li'), /late trouble/);
+    // The error thrown outside the cell's run and the unhandled rejection are page messages; the
+    // line is the one in the page's script (two lines of the transform come before the body).
+    const messages = page.locator('.page-view .messages li');
+    await until(async () => (await messages.count()) === 2, 'two page messages');
+    assert.deepEqual((await messages.allTextContents()).sort(), ['RangeError: nobody listens', 'Uncaught Error: late trouble (7)']);
   },
 );
 
