@@ -200,3 +200,21 @@ appTest(
     app.consoleErrors.splice(0, app.consoleErrors.length, ...app.consoleErrors.filter((text) => !blocked.test(text)));
   },
 );
+
+appTest(
+  'an endless loop in a web cell leaves the application page responsive (chromium runs the frame in a process of its own)',
+  withDocument('loop.tovrel', fence('js', 'while (true) {}')),
+  async (app) => {
+    const page = await app.openPage();
+    await ui.tab(page, 'loop.tovrel').waitFor();
+    await page.locator('.banner').getByRole('button', { name: /Run all/ }).click();
+    const cell = codeCells(page, 'js').first();
+    await until(async () => (await statusOf(cell)) === 'running', 'the cell runs');
+    // The frame's script is stuck; the application page still answers, opens menus and paints.
+    assert.equal(await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve('painted')))), 'painted');
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'File', exact: true }).click();
+    await page.getByRole('menu', { name: 'File' }).waitFor();
+    await page.keyboard.press('Escape');
+    assert.equal(await statusOf(cell), 'running');
+  },
+);
