@@ -215,6 +215,9 @@ int main(int argc, char** argv) {
   }
 
   if (!commandLine.serve) {
+    // The window's class and the icon name match the desktop entry (data/tovrelkit.desktop).
+    g_set_prgname("tovrelkit");
+    g_set_application_name("TovrelKit");
     if (gtk_init_check(nullptr, nullptr)) return desktop(commandLine, std::move(instance));
     std::cerr << "TovrelKit: no display could be opened; serving the application over HTTP instead\n";
   }
