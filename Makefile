@@ -117,7 +117,7 @@ run: build-app
 # sanitizers): the shell in-process (tests/shell/gtk), then the executable from outside.
 test-desktop: build-app
 	cmake --build build -j $(JOBS) --target test_shell_gtk
-	xvfb-run -a -s "-screen 0 1600x1000x24" build/test_shell_gtk
+	GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1600x1000x24" build/test_shell_gtk
 	xvfb-run -a -s "-screen 0 1600x1000x24" tests/shell/gtk/desktop_process_test.sh build/tovrelkit
 
 bench: build

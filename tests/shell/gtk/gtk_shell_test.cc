@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -165,7 +167,9 @@ TEST_F(GtkShellTest, BoundCallsAnswerAndEventsReachThePage) {
   std::thread([&] { shell_->emit("test-event", {{"n", 1}}); }).join();
   ASSERT_TRUE(pumpUntil([&] { return eventsNamed("test-event") == 1; }));
   for (const auto& event : state("events")) {
-    if (event["event"] == "test-event") EXPECT_EQ(event["payload"], (nlohmann::json{{"n", 1}}));
+    if (event["event"] == "test-event") {
+      EXPECT_EQ(event["payload"], (nlohmann::json{{"n", 1}}));
+    }
   }
 }
 
@@ -248,6 +252,72 @@ TEST_F(GtkShellTest, PageFrameCannotReachTheServiceNorMoveTheApplicationPage) {
   EXPECT_FALSE(notebook_->BlockClose());
   EXPECT_STREQ(webkit_web_view_get_uri(shell_->webView()), "tovrel://app/");
   EXPECT_EQ(evaluate("location.href"), "\"tovrel://app/\"");
+}
+
+// The dialog GTK shows for a native chooser (its own, as no desktop portal runs here).
+GtkFileChooser* visibleChooser() {
+  GtkFileChooser* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item; item = item->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+      found = GTK_FILE_CHOOSER(item->data);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+TEST_F(GtkShellTest, NativeDialogsHoldOnlyTheirCallerAndAnswerThePath) {
+  fs::path folder = root_ / "documents";
+  fs::create_directories(folder);
+
+  std::atomic<bool> saved{false};
+  Result<std::string> savePath = fail("not answered");
+  std::thread saving([&] {
+    SaveDialogOptions options;
+    options.title = "Save notebook";
+    options.filters = {{"TovrelKit", "*.tovrel"}, {"Markdown", "*.md;*.markdown"}};
+    options.defaultDirectory = folder.string();
+    options.defaultFilename = "lesson.tovrel";
+    options.canCreateDirectories = true;
+    savePath = shell_->saveFileDialog(options);
+    saved = true;
+  });
+  GtkFileChooser* chooser = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return (chooser = visibleChooser()) != nullptr; })) << "no save dialog";
+  // The page is served while the dialog waits.
+  evaluate("__call(9001, 'AppVersion', []); true");
+  EXPECT_TRUE(pumpUntil([&] { return state("replies").size() == 1; }));
+  EXPECT_FALSE(saved);
+
+  EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_SAVE);
+  gchar* name = gtk_file_chooser_get_current_name(chooser);
+  EXPECT_STREQ(name, "lesson.tovrel");
+  g_free(name);
+  GSList* filters = gtk_file_chooser_list_filters(chooser);
+  ASSERT_EQ(g_slist_length(filters), 2u);
+  EXPECT_STREQ(gtk_file_filter_get_name(GTK_FILE_FILTER(filters->data)), "TovrelKit");
+  g_slist_free(filters);
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(pumpUntil([&] { return saved.load(); }));
+  saving.join();
+  ASSERT_TRUE(savePath) << savePath.error();
+  EXPECT_EQ(*savePath, (folder / "lesson.tovrel").string());
+
+  // A cancelled open dialog answers the empty path.
+  std::atomic<bool> opened{false};
+  Result<std::string> openPath = fail("not answered");
+  std::thread opening([&] {
+    openPath = shell_->openFileDialog({"Open notebook", {{"TovrelKit", "*.tovrel"}}, false});
+    opened = true;
+  });
+  ASSERT_TRUE(pumpUntil([&] { return (chooser = visibleChooser()) != nullptr; })) << "no open dialog";
+  EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_OPEN);
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+  ASSERT_TRUE(pumpUntil([&] { return opened.load(); }));
+  opening.join();
+  ASSERT_TRUE(openPath) << openPath.error();
+  EXPECT_EQ(*openPath, "");
 }
 
 }  // namespace
