@@ -67,5 +67,30 @@ TEST(ToolsClient, ConcurrentRequestsGetTheirOwnReplies) {
     EXPECT_EQ(formatted[i], "v" + std::to_string(i) + " := " + std::to_string(i) + "\n");
 }
 
+// A shell script standing in for the service: replies are matched by their number, whatever
+// their order, and a request without a reply gives up at its time limit.
+TEST(ToolsClient, RepliesAreMatchedByNumberAndSilenceEndsAtTheTimeLimit) {
+  std::string script =
+      "read -r first; read -r second; "
+      "printf '%s\\n' '{\"id\":2,\"code\":\"second\",\"error\":\"\"}' '{\"id\":99,\"code\":\"stray\"}' "
+      "'not json' '{\"id\":1,\"code\":\"first\",\"error\":\"\"}'; "
+      "while read -r line; do :; done";
+  ToolsClient tools({"/bin/sh", "-c", script});
+  std::string firstCode, secondCode;
+  std::thread first([&] { firstCode = tools.Format("a").code; });
+  // The service is started and the first request written under one lock: once the service
+  // runs, the first request (number 1) is out and the second gets number 2.
+  while (tools.servicePid() == 0) std::this_thread::yield();
+  std::thread second([&] { secondCode = tools.Format("b").code; });
+  first.join();
+  second.join();
+  EXPECT_EQ(firstCode, "first");
+  EXPECT_EQ(secondCode, "second");
+
+  auto silent = tools.Check({{"a", "x := 1"}}, std::chrono::milliseconds(200));
+  ASSERT_FALSE(silent.ok());
+  EXPECT_EQ(silent.error(), "the Go tools service did not answer in time");
+}
+
 }  // namespace
 }  // namespace tovrel::gocell
