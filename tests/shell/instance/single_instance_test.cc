@@ -159,9 +159,10 @@ TEST_F(SingleInstanceTest, RefusesHandoversFromAnotherUser) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
     int connection = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(4);
-    if (::write(connection, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(5);
+    // 0: the instance closed the connection without an acknowledgement (the send may fail
+    // already: it may close before the line is written); 1: it went through.
+    if (::send(connection, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) ::_exit(0);
     char answer[8] = {};
-    // 0: the connection was closed without an acknowledgement; 1: it went through.
     ::_exit(::read(connection, answer, sizeof answer) > 0 ? 1 : 0);
   }
   int status = 0;
