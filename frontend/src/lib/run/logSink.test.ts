@@ -29,16 +29,18 @@ describe('onPageLog', () => {
     expect(html.output).toEqual({ type: 'js', logs: [entry('four'), entry('five')], warnings: [] });
   });
 
-  it('finds the cell in whichever open document holds it, and drops entries of cells that are gone', () => {
+  it("reaches only the page's own document, and drops entries of cells that are gone", () => {
     const first = docs.newDocument();
     const second = docs.newDocument();
     second.cells.push(makeCell(['js', '']));
     const cell = second.cells[0];
 
-    onPageLog(first.sid, cell.id, entry('moved'));
+    onPageLog(first.sid, cell.id, entry('from another page'));
     onPageLog(first.sid, 'gone', entry('lost'));
-
-    expect(cell.output).toEqual({ type: 'js', logs: [entry('moved')], warnings: [] });
+    expect(cell.output).toBeNull();
     expect(first.cells.map((c) => c.output)).toEqual([]);
+
+    onPageLog(second.sid, cell.id, entry('own'));
+    expect(cell.output).toEqual({ type: 'js', logs: [entry('own')], warnings: [] });
   });
 });
