@@ -22,7 +22,7 @@ DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsqlite3-dev sqlite3 nlohmann-json3-dev libyaml-cpp-dev zlib1g-dev libssl-dev \
 	libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcurl4-openssl-dev \
 	chromium \
-	libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth xdotool imagemagick
+	libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth xdotool imagemagick x11-apps
 
 # The front end: npm ci reruns when the lock file is newer than the last install; the bundle is
 # rebuilt when any of its inputs is newer than the licence list, the last file the build writes.

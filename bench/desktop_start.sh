@@ -6,17 +6,19 @@
 # median resident memory of all its processes (the application and WebKit's web and network
 # processes) once it shows.
 #
-# "On the screen" is polled with screenshots (a painted start page has hundreds of colours, a
-# window that only shows its background a handful), so the figure carries the poll interval of
-# about one screenshot as its resolution.
+# "On the screen" is polled with screenshots (see colours), so the figure carries the poll
+# interval of about one screenshot as its resolution.
 # Usage: desktop_start.sh path/to/tovrelkit
 set -u
 executable=$(realpath "${1:?usage: $0 path/to/tovrelkit}")
-runs=5
+runs=${RUNS:-5}
 work=$(mktemp -d /tmp/tovrel-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-colours() { import -window root "$work/screen.png" 2>/dev/null && identify -format '%k' "$work/screen.png"; }
+# The distinct colours of every tenth pixel of the screen: the start page has dozens (text,
+# icons, cards), a blank screen or a window that shows only its background a few. xwd grabs
+# the screen in a few milliseconds, so the poll interval stays small.
+colours() { xwd -root -silent | convert xwd:- -sample 10% -format '%k' info: 2>/dev/null; }
 
 # The process and all its descendants.
 tree() {
@@ -39,8 +41,9 @@ resident_kib() {
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
-[ "$(colours)" -lt 100 ] || { echo "the screen is not blank before the start"; exit 1; }
+[ "$(colours)" -lt 20 ] || { echo "the screen is not blank before the start"; exit 1; }
 times=()
+windows=()
 memory=()
 for run in $(seq $runs); do
   config="$work/config-$run"
@@ -48,7 +51,13 @@ for run in $(seq $runs); do
   TOVRELKIT_CONFIG="$config" XDG_CACHE_HOME="$work/cache" "$executable" > /dev/null 2>&1 &
   pid=$!
   deadline=$((SECONDS + 30))
-  until [ "$(colours)" -gt 100 ]; do
+  # The window on screen (before the page paints: the process and GTK, without WebKit's work).
+  until xdotool search --onlyvisible --name '^TovrelKit$' > /dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && { echo "run $run: no window"; kill $pid; exit 1; }
+  done
+  mapped=$(date +%s%N)
+  windows+=($(( (mapped - start) / 1000000 )))
+  until [ "$(colours)" -gt 20 ]; do
     [ $SECONDS -ge $deadline ] && { echo "run $run: the start page did not appear"; kill $pid; exit 1; }
   done
   shown=$(date +%s%N)
@@ -56,9 +65,10 @@ for run in $(seq $runs); do
   memory+=($(( $(resident_kib $pid) / 1024 )))
   kill -TERM $pid
   wait $pid
-  echo "run $run: start page after ${times[-1]} ms, resident ${memory[-1]} MiB"
+  echo "run $run: window after ${windows[-1]} ms, start page after ${times[-1]} ms, resident ${memory[-1]} MiB"
 done
 time_median=$(printf '%s\n' "${times[@]}" | median)
 memory_median=$(printf '%s\n' "${memory[@]}" | median)
-echo "desktop start: median ${time_median} ms to the start page (target < 1000 ms)," \
+window_median=$(printf '%s\n' "${windows[@]}" | median)
+echo "desktop start: median ${window_median} ms to the window, ${time_median} ms to the start page (target < 1000 ms)," \
   "median ${memory_median} MiB resident in all processes (target < 200 MiB)"
