@@ -151,6 +151,30 @@ class GtkShellTest : public ::testing::Test {
   std::unique_ptr<GtkShell> shell_;
 };
 
+TEST_F(GtkShellTest, WindowFollowsThePageTitleAndKeepsItsSizes) {
+  int width = 0;
+  int height = 0;
+  gtk_window_get_default_size(shell_->window(), &width, &height);
+  EXPECT_EQ(width, 1400);
+  EXPECT_EQ(height, 900);
+  GdkRGBA background{};
+  webkit_web_view_get_background_color(shell_->webView(), &background);
+  EXPECT_EQ(static_cast<int>(background.red * 255 + 0.5), 30);
+  EXPECT_EQ(static_cast<int>(background.green * 255 + 0.5), 31);
+  EXPECT_EQ(static_cast<int>(background.blue * 255 + 0.5), 36);
+  // The minimum: a request for less ends at 800 x 500 (GTK applies its own geometry hints).
+  gtk_window_resize(shell_->window(), 300, 200);
+  EXPECT_TRUE(pumpUntil([&] {
+    int w = 0;
+    int h = 0;
+    gtk_window_get_size(shell_->window(), &w, &h);
+    return w == 800 && h == 500;
+  }, 5s));
+
+  evaluate("document.title = 'lesson.tovrel – TovrelKit'; true");
+  EXPECT_TRUE(pumpUntil([&] { return std::string_view(gtk_window_get_title(shell_->window())) == "lesson.tovrel – TovrelKit"; }));
+}
+
 TEST_F(GtkShellTest, BoundCallsAnswerAndEventsReachThePage) {
   EXPECT_FALSE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(shell_->webView())))
       << "developer tools are off unless asked for";
