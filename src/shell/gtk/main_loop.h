@@ -5,9 +5,9 @@
 
 namespace tovrel::shell::gtk {
 
-// Runs work on the default main context: at once when called on the thread that owns it,
-// else soon on that thread (queued; never waits for it). Work that is still queued when the
-// loop is gone is dropped with the process.
+// Runs work on the main loop (the default main context, which only the main thread runs): at
+// once when called from inside it, else queued for its next iteration (never waits for it).
+// Work still queued when the loop has ended is dropped with the process.
 void runOnMainLoop(std::function<void()> work);
 
 }  // namespace tovrel::shell::gtk
