@@ -232,6 +232,7 @@ gboolean GtkShell::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
 
 void GtkShell::onDestroy(GtkWidget*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
+  shell->choosers_.closeAll();  // no dialog may come up for a window that is gone
   shell->window_ = nullptr;
   shell->view_ = nullptr;
   if (shell->loop_) g_main_loop_quit(shell->loop_);
