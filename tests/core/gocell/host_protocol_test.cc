@@ -146,12 +146,13 @@ TEST(HostProtocol, DatabaseRequestsAreAnsweredAndForeignMessagesIgnored) {
 }
 
 TEST(HostProtocol, AFloodOfOutputIsCutAtTheBound) {
-  std::string hundred(99, 'x');
+  std::string line(999, 'x');
   std::string script = "read -r line; yes '" +
                        std::string(R"({"op":"log","id":"c","entry":{"level":"log","args":[{"t":"prim","v":")") +
-                       hundred + R"(\n","kind":"string"}]}}' | head -n 20000; )" +
+                       line + R"(\n","kind":"string"}]}}' | head -n 2000; )" +
                        say(R"({"op":"done","id":"c"})") + "exec sleep 30";
-  Host host(shell(script));
+  // A generous time limit: the bound is under test here, not the speed of a sanitizer build.
+  Host host(shell(script), HostOptions{std::chrono::seconds(120)});
   EvalResult result = host.Eval("c", "for { println() }", nullptr);
   EXPECT_FALSE(result.error) << result.error->message;
   ASSERT_EQ(result.logs.size(), 1u);
