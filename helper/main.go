@@ -8,8 +8,10 @@ package main
 import (
 	"fmt"
 	"os"
+	"time"
 
 	"tovrelkit/helper/internal/gotools"
+	"tovrelkit/helper/internal/lifeline"
 	"tovrelkit/helper/internal/sandbox"
 	"tovrelkit/helper/internal/worker"
 )
@@ -19,6 +21,8 @@ func main() {
 		fmt.Fprintln(os.Stderr, "usage: tovrelkit-helper gocell-worker|gotools")
 		os.Exit(2)
 	}
+	// A killed application must not leave a worker spinning in a cell's endless loop.
+	lifeline.Watch(500*time.Millisecond, func() { os.Exit(1) })
 	var err error
 	switch os.Args[1] {
 	case "gocell-worker":

@@ -54,13 +54,16 @@ function sourcePackageOf(file) {
   throw new Error(`no Debian package owns ${file}`);
 }
 
-test('the back-end list names every shared library the executable links, with the Debian copyright text', async () => {
+test('the back-end list names every shared library the executable links and every Go module of the helper, with their licence texts', async () => {
   const list = await servedList('licenses-go.json');
   const { nativeComponents } = await import('../../frontend/scripts/lib/native-components.mjs');
   const listedSources = new Set(
     nativeComponents.map((component) => execFileSync('dpkg-query', ['-W', '-f=${source:Package}', component.package], { encoding: 'utf8' }).trim()),
   );
-  assert.deepEqual(list.map((entry) => entry.name).sort(), nativeComponents.map((component) => component.name).sort());
+  const { goEntries } = await import('../../frontend/scripts/lib/go-modules.mjs');
+  const goModules = goEntries(join(repositoryRoot, 'helper'), () => '').map((entry) => entry.name);
+  assert.ok(goModules.includes('github.com/traefik/yaegi'), `the helper's interpreter is among its modules: ${goModules.join(', ')}`);
+  assert.deepEqual(list.map((entry) => entry.name).sort(), [...nativeComponents.map((component) => component.name), ...goModules].sort());
 
   const linked = execFileSync('ldd', [executable], { encoding: 'utf8' })
     .split('\n')
