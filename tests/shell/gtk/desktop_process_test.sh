@@ -3,6 +3,7 @@
 #   - the window opens and shows the start page (a screenshot that is not blank);
 #   - a second start hands over (a relative path, an option and an absolute path, in order) and
 #     exits 0, to a desktop instance and to a serve-mode instance;
+#   - SIGTERM ends the desktop instance with status 0;
 #   - the file association under a temporary XDG_DATA_HOME: register, status, a copy of the
 #     executable elsewhere reports "other", remove twice.
 # Usage: desktop_process_test.sh path/to/tovrelkit
@@ -70,6 +71,13 @@ check "a second start beside the window exits 0" "$?" "0"
 check "one window only" "$(xdotool search --onlyvisible --name '^TovrelKit' | wc -l)" "1"
 kill -0 "$desktop" 2>/dev/null
 check "the first instance runs on" "$?" "0"
+
+# --- SIGTERM ends the window's process cleanly and frees the configuration directory ---------
+kill -TERM "$desktop"
+wait "$desktop"
+check "SIGTERM ends the desktop instance with status 0" "$?" "0"
+[ ! -e "$desktop_config/instance.sock" ]
+check "its instance socket is gone" "$?" "0"
 
 # --- a second start hands over to a serve-mode instance, paths in order ------------------------
 serve_config="$work/serve-config"
