@@ -54,7 +54,7 @@ function sourcePackageOf(file) {
   throw new Error(`no Debian package owns ${file}`);
 }
 
-test('the back-end list names every shared library the executable links and every Go module of the helper, with their licence texts', async () => {
+test('the back-end list names every shared library the executable links directly and every Go module of the helper, with their licence texts', async () => {
   const list = await servedList('licenses-go.json');
   const { nativeComponents } = await import('../../frontend/scripts/lib/native-components.mjs');
   const listedSources = new Set(
@@ -65,11 +65,20 @@ test('the back-end list names every shared library the executable links and ever
   assert.ok(goModules.includes('github.com/traefik/yaegi'), `the helper's interpreter is among its modules: ${goModules.join(', ')}`);
   assert.deepEqual(list.map((entry) => entry.name).sort(), [...nativeComponents.map((component) => component.name), ...goModules].sort());
 
-  const linked = execFileSync('ldd', [executable], { encoding: 'utf8' })
+  // The libraries the executable names itself (its NEEDED entries), found where ldd resolves them.
+  const needed = execFileSync('readelf', ['-d', executable], { encoding: 'utf8' })
     .split('\n')
-    .map((line) => /=>\s*(\/\S+)/.exec(line)?.[1])
-    .filter((path) => path !== undefined && !/\/ld-linux/.test(path));
-  assert.ok(linked.length >= 5, `ldd lists the linked libraries: ${linked.join(', ')}`);
+    .map((line) => /\(NEEDED\).*\[(.+)\]/.exec(line)?.[1])
+    .filter((name) => name !== undefined);
+  const resolved = new Map(
+    execFileSync('ldd', [executable], { encoding: 'utf8' })
+      .split('\n')
+      .map((line) => /^\s*(\S+)\s*=>\s*(\/\S+)/.exec(line))
+      .filter((match) => match !== null)
+      .map((match) => [match[1], match[2]]),
+  );
+  const linked = needed.map((name) => resolved.get(name) ?? assert.fail(`ldd does not resolve ${name}`));
+  assert.ok(linked.length >= 5, `the executable names the libraries it links: ${needed.join(', ')}`);
   for (const library of linked) {
     const source = sourcePackageOf(/** @type {string} */ (library));
     assert.ok(listedSources.has(source), `${library} (Debian source ${source}) has an entry in licenses-go.json`);

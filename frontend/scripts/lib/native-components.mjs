@@ -6,8 +6,10 @@ import { existsSync, readFileSync } from 'node:fs';
 /** @typedef {import('./licence-text.mjs').LicenceEntry} LicenceEntry */
 
 /**
- * Every library linked into tovrelkit (the find_package libraries of CMakeLists.txt and the
- * C and C++ runtime that every executable links). `package` is the Debian package whose version
+ * Every library that tovrelkit links directly (the find_package and pkg-config libraries of
+ * CMakeLists.txt and the C and C++ runtime that every executable links); the libraries that
+ * these in turn load (the desktop's own graphics, font and media stack under GTK and WebKitGTK)
+ * are the platform's. `package` is the Debian package whose version
  * and copyright file describe it: the -dev packages of `make deps`, whose names stay the same
  * across Debian releases while the runtime packages' names carry a soname. `license` is given
  * only where the copyright file is not in the machine-readable format.
@@ -19,6 +21,10 @@ export const nativeComponents = [
   { name: 'yaml-cpp', package: 'libyaml-cpp-dev', url: 'https://github.com/jbeder/yaml-cpp' },
   { name: 'zlib', package: 'zlib1g-dev', url: 'https://zlib.net/' },
   { name: 'OpenSSL (libcrypto)', package: 'libssl-dev', url: 'https://www.openssl.org/' },
+  { name: 'GLib (libglib, libgobject, libgio)', package: 'libglib2.0-dev', url: 'https://gitlab.gnome.org/GNOME/glib' },
+  { name: 'GTK 3', package: 'libgtk-3-dev', url: 'https://www.gtk.org/' },
+  { name: 'libsoup 3', package: 'libsoup-3.0-dev', url: 'https://gitlab.gnome.org/GNOME/libsoup' },
+  { name: 'WebKitGTK (libwebkit2gtk, libjavascriptcoregtk)', package: 'libwebkit2gtk-4.1-dev', url: 'https://webkitgtk.org/' },
   { name: 'GNU C Library', package: 'libc6', url: 'https://www.gnu.org/software/libc/', license: 'LGPL-2.1-or-later' },
   {
     name: 'GCC runtime libraries (libstdc++, libgcc_s)',
