@@ -58,8 +58,9 @@ $(NODE_MODULES): frontend/package-lock.json | node-present
 	cd frontend && npm ci --no-audit --no-fund
 	@touch $@
 
+# The licence list asks the Go toolchain for the helper's modules: put it on PATH.
 $(FRONTEND_DIST): $(NODE_MODULES) $(FRONTEND_INPUTS)
-	cd frontend && npm run build
+	cd frontend && PATH="$(dir $(GO)):$$PATH" npm run build
 
 frontend: $(FRONTEND_DIST)
 
@@ -90,7 +91,7 @@ test-frontend: $(NODE_MODULES)
 
 # Browser tests: headless /usr/bin/chromium against a release build/tovrelkit in serve mode.
 test-e2e: build-app
-	cd frontend && npm run test:e2e
+	cd frontend && PATH="$(dir $(GO)):$$PATH" npm run test:e2e
 
 # Every C++ test under AddressSanitizer + UndefinedBehaviorSanitizer. The Go cell tests run
 # the real helper, named by TOVRELKIT_HELPER (the test binaries do not sit beside it).

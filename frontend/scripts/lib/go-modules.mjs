@@ -59,7 +59,28 @@ export function dependencyModules(packages) {
 }
 
 /**
- * The licence entries of the Go modules that the helper's packages import.
+ * The Go distribution's own entry: its runtime and standard library are compiled into the helper.
+ * @param {(text: string) => string} guessName
+ * @returns {LicenceEntry}
+ */
+function goToolchainEntry(guessName) {
+  let root;
+  let version;
+  try {
+    root = execFileSync('go', ['env', 'GOROOT'], { encoding: 'utf8' }).trim();
+    version = execFileSync('go', ['env', 'GOVERSION'], { encoding: 'utf8' }).trim().replace(/^go/, '');
+  } catch (error) {
+    throw new Error(`licences: go env failed (the helper is built with Go): ${error}`);
+  }
+  const file = existsSync(root) ? pickLicenceFile(readdirSync(root)) : undefined;
+  if (!file) throw new Error(`licences: the Go distribution at ${root} has no licence file`);
+  const text = readFileSync(join(root, file), 'utf8').trim();
+  return { name: 'Go (runtime and standard library)', version, license: guessName(text) || 'see text', url: 'https://go.dev/', text };
+}
+
+/**
+ * The licence entries of the helper's Go code: the Go runtime and standard library, and the Go
+ * modules that the helper's packages import.
  * @param {string} helperDir the folder of the helper's go.mod
  * @param {(text: string) => string} guessName names a licence from its text
  * @returns {LicenceEntry[]}
@@ -72,7 +93,7 @@ export function goEntries(helperDir, guessName) {
   } catch (error) {
     throw new Error(`licences: go list failed in ${helperDir} (make deps downloads the modules): ${error}`);
   }
-  return dependencyModules(parseJsonSequence(listing)).map((module) => {
+  const modules = dependencyModules(parseJsonSequence(listing)).map((module) => {
     const file = module.dir && existsSync(module.dir) ? pickLicenceFile(readdirSync(module.dir)) : undefined;
     if (!file) throw new Error(`licences: the Go module ${module.path} has no licence file in ${module.dir || '(no folder)'}`);
     const text = readFileSync(join(module.dir, file), 'utf8').trim();
@@ -84,4 +105,5 @@ export function goEntries(helperDir, guessName) {
       text,
     };
   });
+  return [goToolchainEntry(guessName), ...modules];
 }
