@@ -30,7 +30,7 @@ func (w *worker) run(code string) (result *protocol.Error) {
 			// One import at a time, recorded only once the interpreter took it: a failed
 			// import must not hide the ones after it from later cells.
 			for _, imp := range w.newImports(c.Src) {
-				if _, err := w.interp.Eval(imp.src); err != nil {
+				if err := w.evaluate(imp.src); err != nil {
 					return toError(err, c.Kind, c.Line)
 				}
 				if imp.path != "" {
@@ -39,16 +39,39 @@ func (w *worker) run(code string) (result *protocol.Error) {
 			}
 			continue
 		}
-		if _, err := w.interp.Eval(c.Src); err != nil {
+		if err := w.evaluate(c.Src); err != nil {
 			return toError(err, c.Kind, c.Line)
 		}
 	}
 	if hasMain {
-		if _, err := w.interp.Eval(source.MainName + "()"); err != nil {
+		if err := w.evaluate(source.MainName + "()"); err != nil {
 			return toError(err, source.KindStmt, 0)
 		}
 	}
 	return nil
+}
+
+// evaluate compiles and runs one piece of cell source in the persistent interpreter state.
+func (w *worker) evaluate(src string) error {
+	prog, err := w.compile(src)
+	if err != nil {
+		return err
+	}
+	_, err = w.interp.Execute(prog)
+	return err
+}
+
+// compile compiles one piece of cell source. The interpreter itself crashes on some code it
+// cannot compile (a two-value assignment from a package that was never imported, for one);
+// no code of the cell has run then, so the crash is the code's compile error, not a panic of
+// the cell, and the type checker's account of the fault can take its place.
+func (w *worker) compile(src string) (prog *interp.Program, err error) {
+	defer func() {
+		if r := recover(); r != nil {
+			prog, err = nil, fmt.Errorf("the interpreter could not compile this code (%v)", r)
+		}
+	}()
+	return w.interp.Compile(src)
 }
 
 // importLine is one import the interpreter has not yet seen, as source to evaluate.

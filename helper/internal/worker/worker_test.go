@@ -79,6 +79,9 @@ func TestEvaluationsInProcess(t *testing.T) {
 		{code: "func main() { fmt.Println(\"main ran\") }", text: "main ran\n", levels: "log"},
 		{code: "panic(\"boom\")", wantErr: &protocol.Error{Kind: "panic", Message: "boom"}},
 		{code: "fmt.Println(x)", text: "40\n", levels: "log"},
+		// The interpreter crashes compiling this (tovrel was never imported here): a compile error.
+		{code: "rows, err := nowhere.Query(\"SELECT 1\")\nfmt.Println(rows, err)", wantErr: &protocol.Error{Kind: "compile", Message: "the interpreter could not compile this code"}},
+		{code: "fmt.Println(x)", text: "40\n", levels: "log"},
 		{code: "var s string = 1", wantErr: &protocol.Error{Kind: "compile", Message: "cannot convert 1 to string", Line: 1, Column: 29}},
 		{code: "import \"os\"", wantErr: &protocol.Error{Kind: "compile", Message: "import \"os\" error: unable to find source related to: \"os\"", Line: 1, Column: 21}},
 		// A failed import does not hide the imports after it from later cells.
