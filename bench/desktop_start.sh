@@ -48,17 +48,21 @@ memory=()
 for run in $(seq $runs); do
   config="$work/config-$run"
   start=$(date +%s%N)
-  TOVRELKIT_CONFIG="$config" XDG_CACHE_HOME="$work/cache" "$executable" > /dev/null 2>&1 &
+  TOVRELKIT_CONFIG="$config" XDG_CACHE_HOME="$work/cache" "$executable" > /dev/null 2> "$work/run-$run.err" &
   pid=$!
   deadline=$((SECONDS + 30))
   # The window on screen (before the page paints: the process and GTK, without WebKit's work).
   until xdotool search --onlyvisible --name '^TovrelKit$' > /dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && { echo "run $run: no window"; kill $pid; exit 1; }
+    if [ $SECONDS -ge $deadline ] || ! kill -0 $pid 2>/dev/null; then
+      echo "run $run: no window"; cat "$work/run-$run.err"; kill $pid; exit 1
+    fi
   done
   mapped=$(date +%s%N)
   windows+=($(( (mapped - start) / 1000000 )))
   until [ "$(colours)" -gt 20 ]; do
-    [ $SECONDS -ge $deadline ] && { echo "run $run: the start page did not appear"; kill $pid; exit 1; }
+    if [ $SECONDS -ge $deadline ] || ! kill -0 $pid 2>/dev/null; then
+      echo "run $run: the start page did not appear"; cat "$work/run-$run.err"; kill $pid; exit 1
+    fi
   done
   shown=$(date +%s%N)
   times+=($(( (shown - start) / 1000000 )))
