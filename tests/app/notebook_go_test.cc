@@ -89,8 +89,11 @@ TEST_F(GoCells, TheCheckerDecidesCompileErrorsAndWarnings) {
        json::array({json{{"line", 3}, {"column", 1}, {"message", "missing return"}, {"soft", false}}})},
       {"a soft diagnostic", "func f() {\n\tv := 1\n}\nf()", nullptr,
        json::array({json{{"line", 2}, {"column", 2}, {"message", "declared and not used: v"}, {"soft", true}}})},
-      {"a panic keeps its error and drops hard diagnostics", "var m map[[]int]int\nprintln(m == nil)",
-       json{{"kind", "panic"}, {"message", "reflect.MapOf: invalid key type []int"}}, json::array()},
+      {"a panic keeps its error and drops hard diagnostics", "func g() int {\n\tprintln(3)\n}\npanic(\"stop\")",
+       json{{"kind", "panic"}, {"message", "stop"}}, json::array()},
+      {"the interpreter crashing while it compiles is a compile error: the checker's words",
+       "var m map[[]int]int\nprintln(m == nil)",
+       json{{"kind", "compile"}, {"message", "invalid map key type []int"}, {"line", 1}, {"column", 11}}, json::array()},
   };
   int n = 0;
   for (const auto& c : cases) {
