@@ -106,7 +106,7 @@ func importFailure(msg string) string {
 	return msg
 }
 
-// addImports adds the import specifications of one import chunk to the program, each path
+// addImports adds the imported paths of one import chunk to the program, each path
 // (with its local name) once per Check, at its own line in the cell. A chunk that does not
 // parse alone goes in as written, so the whole-program parse reports the error in place.
 func addImports(out *strings.Builder, header, text, file string, line int, seen map[string]bool) {

@@ -81,7 +81,7 @@ type importLine struct {
 }
 
 // newImports reduces an import chunk to the imports the interpreter has not yet seen under
-// the same local name, one per specification at its own line of the cell. Text that does
+// the same local name, one per imported path at its own line of the cell. Text that does
 // not parse as imports comes back whole for the interpreter to report.
 func (w *worker) newImports(src string) []importLine {
 	fset := token.NewFileSet()
