@@ -6,6 +6,8 @@ package worker
 import (
 	"bufio"
 	"encoding/json"
+	"errors"
+	"fmt"
 	"io"
 	"runtime/debug"
 	"sync"
@@ -43,8 +45,9 @@ type worker struct {
 	imported map[string]string // import path -> local name; used by the evaluation goroutine only
 }
 
-// RunWorker is the whole life of the worker process: it returns when in ends, after the
-// cells already received have been evaluated.
+// RunWorker is the whole life of the worker process: it returns nil when in ends, after
+// the cells already received have been evaluated, and an error at once when in holds
+// something that is not a message (a line that is not JSON, or one cut off by the end).
 func RunWorker(in io.Reader, out io.Writer) error {
 	debug.SetMaxStack(MaxStack)
 	w, err := newWorker(out)
@@ -68,6 +71,13 @@ func RunWorker(in io.Reader, out io.Writer) error {
 	for {
 		var m protocol.Msg
 		if err := dec.Decode(&m); err != nil {
+			if !errors.Is(err, io.EOF) {
+				// A broken stream is the application's fault or a lost pipe, not a
+				// goodbye: say so rather than end as if the input had closed. The
+				// queued cells are not awaited, since an answer to their database
+				// requests can no longer arrive.
+				return fmt.Errorf("reading the application's messages: %w", err)
+			}
 			break
 		}
 		switch m.Op {

@@ -1,6 +1,7 @@
 package worker
 
 import (
+	"bytes"
 	"errors"
 	"fmt"
 	"reflect"
@@ -137,5 +138,34 @@ func TestDisplayThroughTheWorker(t *testing.T) {
 		if e.Level != "display" || !reflect.DeepEqual(e.Args[0], want[i]) {
 			t.Errorf("entry %d = %s %#v, want display %#v", i, e.Level, e.Args[0], want[i])
 		}
+	}
+}
+
+func TestRunWorker_EndOfInput(t *testing.T) {
+	cases := []struct {
+		name    string
+		input   string
+		wantErr string // "" when the worker must end without an error
+	}{
+		{"closed after a cell", `{"op":"eval","id":"c1","code":"x := 1"}` + "\n", ""},
+		{"closed at once", "", ""},
+		{"a line that is not JSON", `{"op":"eval","id":"c1","code":"x := 1"}` + "\nnot json\n", "reading the application's messages: invalid character 'o' in literal null (expecting 'u')"},
+		{"a message cut off by the end", `{"op":"eval","id":"c1","co`, "reading the application's messages: unexpected EOF"},
+	}
+	for _, c := range cases {
+		t.Run(c.name, func(t *testing.T) {
+			var out bytes.Buffer
+			err := RunWorker(strings.NewReader(c.input), &out)
+			switch {
+			case c.wantErr == "" && err != nil:
+				t.Fatalf("RunWorker = %v, want nil", err)
+			case c.wantErr != "" && (err == nil || err.Error() != c.wantErr):
+				t.Fatalf("RunWorker = %v, want %q", err, c.wantErr)
+			}
+			// Cells received before a clean end are evaluated before the worker returns.
+			if c.wantErr == "" && strings.Contains(c.input, `"c1"`) && !strings.Contains(out.String(), `{"op":"done","id":"c1"}`) {
+				t.Errorf("output %q, want c1's done", out.String())
+			}
+		})
 	}
 }
