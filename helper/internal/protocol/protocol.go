@@ -1,6 +1,6 @@
-// Package protocol holds the messages the Go cell worker and the application exchange as
-// JSON lines over the worker's standard input and output, and the conversion of decoded
-// JSON values.
+// Package protocol holds the messages the helper's subcommands and the application
+// exchange as JSON lines over standard input and output: the Go cell worker's (this file),
+// the checker and formatter service's (tools.go), and the conversion of decoded JSON values.
 package protocol
 
 import (

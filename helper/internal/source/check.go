@@ -11,30 +11,17 @@ import (
 	"sort"
 	"strings"
 
+	"tovrelkit/helper/internal/protocol"
 	"tovrelkit/helper/internal/stdimport"
 )
-
-// Source is one Go cell as the session remembers it.
-type Source struct {
-	ID   string `json:"id"`
-	Code string `json:"code"`
-}
-
-// Diag is one diagnostic of the type checker, positioned in the cell.
-type Diag struct {
-	Line    int    `json:"line"`
-	Column  int    `json:"column"`
-	Message string `json:"message"`
-	Soft    bool   `json:"soft"`
-}
 
 // Check type-checks every cell run so far as one synthetic program (imports and
 // declarations at package level, the statements of all cells in one main function) and
 // returns the diagnostics that fall into the last cell, with its own line and column
 // numbers, sorted by line. It never fails: a program that cannot be parsed gives at most
 // one diagnostic, and only when the error lies in the last cell.
-func Check(sources []Source) []Diag {
-	diags := []Diag{}
+func Check(sources []protocol.Source) []protocol.Diag {
+	diags := []protocol.Diag{}
 	if len(sources) == 0 {
 		return diags
 	}
@@ -70,7 +57,7 @@ func Check(sources []Source) []Diag {
 		if errors.As(err, &list) {
 			for _, e := range list {
 				if e.Pos.Filename == target {
-					return []Diag{{Line: e.Pos.Line, Column: e.Pos.Column, Message: e.Msg}}
+					return []protocol.Diag{{Line: e.Pos.Line, Column: e.Pos.Column, Message: e.Msg}}
 				}
 			}
 		}
@@ -87,7 +74,7 @@ func Check(sources []Source) []Diag {
 			if pos.Filename != target || ignorable(te.Msg, cellNames) {
 				return
 			}
-			diags = append(diags, Diag{Line: pos.Line, Column: pos.Column, Message: importFailure(te.Msg), Soft: te.Soft})
+			diags = append(diags, protocol.Diag{Line: pos.Line, Column: pos.Column, Message: importFailure(te.Msg), Soft: te.Soft})
 		},
 	}
 	_, _ = conf.Check("main", fset, []*ast.File{f}, nil)

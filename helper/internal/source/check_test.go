@@ -4,12 +4,14 @@ import (
 	"reflect"
 	"strings"
 	"testing"
+
+	"tovrelkit/helper/internal/protocol"
 )
 
-func cells(codes ...string) []Source {
-	var out []Source
+func cells(codes ...string) []protocol.Source {
+	var out []protocol.Source
 	for i, c := range codes {
-		out = append(out, Source{ID: string(rune('a' + i)), Code: c})
+		out = append(out, protocol.Source{ID: string(rune('a' + i)), Code: c})
 	}
 	return out
 }
@@ -17,44 +19,44 @@ func cells(codes ...string) []Source {
 func TestCheck(t *testing.T) {
 	cases := []struct {
 		name  string
-		cells []Source
-		want  []Diag
+		cells []protocol.Source
+		want  []protocol.Diag
 	}{
-		{name: "no sources", cells: nil, want: []Diag{}},
+		{name: "no sources", cells: nil, want: []protocol.Diag{}},
 		{
 			name:  "cell-level name used by a later declaration is not reported",
 			cells: cells("x := 1\n\nfunc f() int { return x }\n"),
-			want:  []Diag{},
+			want:  []protocol.Diag{},
 		},
 		{
 			name:  "earlier cell's variables are visible",
 			cells: cells("import \"fmt\"\nn := 2", "fmt.Println(n * 2)\nn := 3\nfmt.Println(n)"),
-			want:  []Diag{},
+			want:  []protocol.Diag{},
 		},
 		{
 			name:  "syntax error in the target cell gives one hard diagnostic",
 			cells: cells("x := 1", "y := (\nz := ]"),
-			want:  []Diag{{Line: 2, Column: 3, Message: "expected ')', found ':='", Soft: false}},
+			want:  []protocol.Diag{{Line: 2, Column: 3, Message: "expected ')', found ':='", Soft: false}},
 		},
 		{
 			name:  "syntax error only in an earlier cell gives nothing",
 			cells: cells("var = 1", "x := 1\n_ = x"),
-			want:  []Diag{},
+			want:  []protocol.Diag{},
 		},
 		{
 			name:  "import of os is refused",
 			cells: cells("import \"os\"\nos.Exit(1)"),
-			want:  []Diag{{Line: 1, Column: 8, Message: "package os is not available in TovrelKit"}},
+			want:  []protocol.Diag{{Line: 1, Column: 8, Message: "package os is not available in TovrelKit"}},
 		},
 		{
 			name:  "fmt imported in two cells is imported once",
 			cells: cells("import \"fmt\"\nfmt.Println(1)", "import \"fmt\"\nfmt.Println(2)"),
-			want:  []Diag{},
+			want:  []protocol.Diag{},
 		},
 		{
 			name:  "type error at the cell's own position, soft unused variable",
 			cells: cells("x := 1", "\nfunc g() {\n\tunused := 2\n}\nvar s string = 3"),
-			want: []Diag{
+			want: []protocol.Diag{
 				{Line: 3, Column: 2, Message: "declared and not used: unused", Soft: true},
 				{Line: 5, Column: 16, Message: "cannot use 3 (untyped int constant) as string value in variable declaration"},
 			},
@@ -66,12 +68,12 @@ func TestCheck(t *testing.T) {
 				"db := tovrel.DB()\n_ = db.Ping()\ntovrel.Display(rows)\n" +
 				"_ = rand.IntN(3)\nfor k := range maps.Keys(map[string]int{}) { _ = k }\n" +
 				"_ = slices.Sorted(maps.Keys(map[int]bool{}))\n_, _ = n, err"),
-			want: []Diag{},
+			want: []protocol.Diag{},
 		},
 		{
 			name:  "problem outside the target cell is not reported",
 			cells: cells("var s string = 1", "x := 2\n_ = x"),
-			want:  []Diag{},
+			want:  []protocol.Diag{},
 		},
 	}
 	for _, c := range cases {
