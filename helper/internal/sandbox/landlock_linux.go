@@ -1,7 +1,3 @@
-// Package sandbox puts the Go cell worker into a Landlock domain: the only file-system
-// access left is reading the time-zone database; no writes anywhere, no TCP, and (where
-// the kernel can scope them) no signals or abstract sockets outside the domain. The worker
-// needs nothing more, since it talks to the application through its standard streams.
 package sandbox
 
 import (

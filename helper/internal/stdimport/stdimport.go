@@ -1,6 +1,3 @@
-// Package stdimport is the importer of the Go cell type checker: it answers the allowed
-// standard packages from the export data embedded in the helper, the cell package
-// "tovrel" from a package built in memory, and refuses every other path.
 package stdimport
 
 import (

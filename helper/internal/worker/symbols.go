@@ -12,7 +12,7 @@ import (
 
 // SandboxSymbols gives the interpreter's tables of the allowed standard packages without
 // the removed functions. The template packages' types are replaced by wrappers that do
-// not offer the methods reading files (see templates.go).
+// not offer the methods reading files (internal/templates).
 func SandboxSymbols() map[string]map[string]reflect.Value {
 	out := map[string]map[string]reflect.Value{}
 	for _, path := range stdlist.Allowed {

@@ -1,6 +1,3 @@
-// Package template wraps the html/template Template type for Go cells: it offers every
-// method except ParseFiles and ParseGlob, which read files of the user's disk (a notebook
-// from someone else could otherwise read any file and pass it on).
 package template
 
 import (
