@@ -1,22 +1,34 @@
 # TovrelKit: one entry point for everything a developer or CI does.
 #   make deps           install what is missing (apt-get as root, else print the line to run),
 #                       then the front end's npm packages (npm ci, when the lock file changed)
+#                       and the Go helper's modules; says what to install when Node.js or Go is missing
 #   make build          the front end (frontend/dist), then build/tovrelkit with it embedded
 #                       (release build of the whole tree)
 #   make run            build and start TovrelKit: the desktop window when $DISPLAY or $WAYLAND_DISPLAY is set,
 #                       else serve mode (prints the address and opens the browser)
-#   make test           every test suite: the front end's checks and unit tests, the C++ tests under
-#                       AddressSanitizer + UndefinedBehaviorSanitizer and ThreadSanitizer, and the
-#                       browser tests against a release build/tovrelkit
+#   make test           every test suite below, in this order
 #   make test-frontend  svelte-check, Vitest and the build scripts' tests
+#   make test-go        the Go helper's tests (race detector) and the Landlock test without cgo
+#   make test-asan      the C++ tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   make test-tsan      the concurrency tests again under ThreadSanitizer
 #   make test-e2e       the browser tests (tests/e2e) in headless chromium
 #   make test-desktop   the desktop window under Xvfb (tests/shell/gtk) against the release build
 #   make bench          benchmarks, each printing its ratio against a reference measured in the same run,
 #                       and the front end's load time and bundle size
-#   make fuzz           each libFuzzer target for a short while
+#   make fuzz           each libFuzzer target for FUZZ_SECONDS (default 20)
+#   make frontend       only the front end (frontend/dist)
+#   make helper         only the Go helper (build/tovrelkit-helper)
+#   make bench-go       only the Go helper's benchmark
+#   make clean          remove build/ and frontend/dist
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
+
+# The desktop tests and benchmark run under a virtual X server of this size.
+XVFB_RUN := xvfb-run -a -s "-screen 0 1600x1000x24"
+# Sanitizer settings of the C++ test runs: stop at the first report, with a stack.
+ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsqlite3-dev sqlite3 nlohmann-json3-dev libyaml-cpp-dev zlib1g-dev libssl-dev \
@@ -33,7 +45,7 @@ FRONTEND_INPUTS := $(shell find frontend/src frontend/scripts frontend/public -t
 	frontend/tsconfig.json
 FRONTEND_DIST := frontend/dist/licenses-go.json
 
-.PHONY: deps deps-debian deps-node node-present build build-app frontend run \
+.PHONY: deps deps-debian deps-node node-present go-present build build-app frontend run \
 	test test-asan test-tsan test-frontend test-e2e test-desktop bench fuzz clean \
 	deps-go helper test-go bench-go
 
@@ -98,16 +110,15 @@ test-e2e: build-app
 TEST_HELPER_ENV := TOVRELKIT_HELPER=$(CURDIR)/build/tovrelkit-helper
 test-asan: build/test-asan/build.ninja build/tovrelkit-helper
 	cmake --build build/test-asan -j $(JOBS)
-	cd build/test-asan && $(TEST_HELPER_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS)
+	cd build/test-asan && $(TEST_HELPER_ENV) $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The concurrency tests again under ThreadSanitizer (a separate build of the tests only).
 TSAN_FILTER := *Stress*:*Concurren*:Session*
 test-tsan: build/test-tsan/build.ninja build/tovrelkit-helper
 	cmake --build build/test-tsan -j $(JOBS) --target test_app test_db test_gocell
-	$(TEST_HELPER_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_app --gtest_filter='$(TSAN_FILTER)'
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_db --gtest_filter='$(TSAN_FILTER)'
-	$(TEST_HELPER_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/test-tsan/test_gocell --gtest_filter='$(TSAN_FILTER)'
+	$(TEST_HELPER_ENV) $(TSAN_ENV) build/test-tsan/test_app --gtest_filter='$(TSAN_FILTER)'
+	$(TSAN_ENV) build/test-tsan/test_db --gtest_filter='$(TSAN_FILTER)'
+	$(TEST_HELPER_ENV) $(TSAN_ENV) build/test-tsan/test_gocell --gtest_filter='$(TSAN_FILTER)'
 
 # Only the executable: a first start need not compile the release tests and benchmarks.
 # The desktop window when a display is there, else serve mode (the address opens in the browser).
@@ -118,13 +129,13 @@ run: build-app
 # sanitizers): the shell in-process (tests/shell/gtk), then the executable from outside.
 test-desktop: build-app
 	cmake --build build -j $(JOBS) --target test_shell_gtk
-	GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1600x1000x24" build/test_shell_gtk
-	xvfb-run -a -s "-screen 0 1600x1000x24" tests/shell/gtk/desktop_process_test.sh build/tovrelkit
+	GSETTINGS_BACKEND=memory $(XVFB_RUN) build/test_shell_gtk
+	$(XVFB_RUN) tests/shell/gtk/desktop_process_test.sh build/tovrelkit
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/desktop_start.sh"
-	xvfb-run -a -s "-screen 0 1600x1000x24" bench/desktop_start.sh build/tovrelkit
+	$(XVFB_RUN) bench/desktop_start.sh build/tovrelkit
 	$(MAKE) bench-go
 	@echo "== bench/frontend_load.mjs"
 	cd frontend && npm run bench
@@ -141,7 +152,16 @@ HELPER_EXPORTDATA := helper/internal/stdimport/exportdata.zip
 HELPER_SOURCES := $(shell find helper -name '*.go' -not -name 'zz_*.go' -not -name '*_test.go' 2>/dev/null) \
 	helper/go.mod helper/go.sum
 
-deps-go:
+# The helper's go.mod names the oldest Go it builds with; an older or missing toolchain is
+# reported with what to install instead of failing half-way through a build.
+HELPER_GO_MIN := $(shell sed -n 's/^go \([0-9.]*\)$$/\1/p' helper/go.mod)
+go-present:
+	@$(GO) version >/dev/null 2>&1 && printf '%s\n%s\n' "$(HELPER_GO_MIN)" "$$($(GO) env GOVERSION | sed 's/^go//')" \
+		| sort -C -V || { \
+		echo "deps: the Go helper needs Go $(HELPER_GO_MIN) or later (go on PATH or /usr/local/go/bin/go;" \
+			"install it from https://go.dev/dl/ into /usr/local/go)" >&2; exit 1; }
+
+deps-go: go-present
 	cd helper && $(GO) mod download
 
 $(HELPER_SYMBOLS): helper/internal/gen/symbolsgen/main.go helper/internal/stdlist/stdlist.go helper/go.sum
