@@ -17,13 +17,16 @@
 //   {"id": N, "result": VALUE} | {"id": N, "error": TEXT} | {"event": NAME, "payload": VALUE}.
 // The window title follows document.title.
 
-export type EventHandler = (payload: unknown) => void;
+import type { EventHandler, EventName } from './service/events';
+import type { MethodArgs, MethodName, MethodResult } from './service/methods';
+
+export type { EventHandler, EventName } from './service/events';
 
 export interface Bridge {
   /** Calls a bound method with positional arguments; rejects with the method's error text. */
-  call<T = unknown>(method: string, ...args: unknown[]): Promise<T>;
+  call<M extends MethodName>(method: M, ...args: MethodArgs<M>): Promise<MethodResult<M>>;
   /** Subscribes to a named event; returns the function that unsubscribes. */
-  on(event: string, handler: EventHandler): () => void;
+  on(event: EventName, handler: EventHandler): () => void;
   setTitle(text: string): void;
   openURL(url: string): void;
   /** The transport's name, for views that differ between the two (the serve-mode file chooser). */
@@ -93,7 +96,7 @@ export class ServeBridge implements Bridge {
 
   constructor(readonly token: string) {}
 
-  async call<T>(method: string, ...args: unknown[]): Promise<T> {
+  async call<M extends MethodName>(method: M, ...args: MethodArgs<M>): Promise<MethodResult<M>> {
     let response: Response;
     try {
       response = await fetch('api/call', {
@@ -112,10 +115,10 @@ export class ServeBridge implements Bridge {
     }
     if (typeof body.error === 'string') throw new Error(body.error);
     if (!response.ok) throw new Error(`${method}: HTTP ${response.status}`);
-    return body.result as T;
+    return body.result as MethodResult<M>;
   }
 
-  on(event: string, handler: EventHandler): () => void {
+  on(event: EventName, handler: EventHandler): () => void {
     this.connect();
     const off = this.listeners.add(event, handler);
     // EventSource delivers named events only to listeners added for that name.
@@ -205,15 +208,15 @@ export class DesktopBridge implements Bridge {
     else waiting.resolve(reply.result ?? null);
   }
 
-  call<T>(method: string, ...args: unknown[]): Promise<T> {
+  call<M extends MethodName>(method: M, ...args: MethodArgs<M>): Promise<MethodResult<M>> {
     const id = this.nextId++;
-    return new Promise<T>((resolve, reject) => {
+    return new Promise<MethodResult<M>>((resolve, reject) => {
       this.pending.set(id, { resolve: resolve as (value: unknown) => void, reject });
       this.post({ id, method, args, secret: this.secret });
     });
   }
 
-  on(event: string, handler: EventHandler): () => void {
+  on(event: EventName, handler: EventHandler): () => void {
     return this.listeners.add(event, handler);
   }
 

@@ -19,7 +19,7 @@ export async function formatGoCell(cell: { body: string }): Promise<string> {
   const body = cell.body;
   let answer: FormatResult;
   try {
-    answer = await bridge().call<FormatResult>('FormatGo', body);
+    answer = await bridge().call('FormatGo', body);
   } catch (error) {
     return error instanceof Error ? error.message : String(error);
   }

@@ -52,7 +52,7 @@ async function writeOnce(): Promise<void> {
   let text: string;
   try {
     text = await buildBackupText(sources, activeIndex, (document: DocumentRecord) =>
-      bridge().call<string>('SerializeDoc', document),
+      bridge().call('SerializeDoc', document),
     );
   } catch {
     return;

@@ -2,7 +2,8 @@
 // call in order and lets a test emit events. A method without a handler rejects, as an unknown
 // method would.
 
-import type { Bridge, EventHandler } from '../bridge';
+import type { Bridge, EventHandler, EventName } from '../bridge';
+import type { MethodArgs, MethodName, MethodResult } from '../service/methods';
 
 export type Handler = (...args: unknown[]) => unknown;
 
@@ -14,21 +15,21 @@ export class FakeService implements Bridge {
 
   constructor(public handlers: Record<string, Handler> = {}) {}
 
-  async call<T>(method: string, ...args: unknown[]): Promise<T> {
+  async call<M extends MethodName>(method: M, ...args: MethodArgs<M>): Promise<MethodResult<M>> {
     this.calls.push({ method, args });
     const handler = this.handlers[method];
     if (!handler) throw new Error(`no handler for ${method}`);
-    return (await handler(...args)) as T;
+    return (await handler(...args)) as MethodResult<M>;
   }
 
-  on(event: string, handler: EventHandler): () => void {
+  on(event: EventName, handler: EventHandler): () => void {
     const list = this.listeners.get(event) ?? [];
     list.push(handler);
     this.listeners.set(event, list);
     return () => this.listeners.set(event, (this.listeners.get(event) ?? []).filter((h) => h !== handler));
   }
 
-  emit(event: string, payload: unknown = null): void {
+  emit(event: EventName, payload: unknown = null): void {
     for (const handler of this.listeners.get(event) ?? []) handler(payload);
   }
 

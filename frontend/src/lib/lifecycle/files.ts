@@ -11,7 +11,7 @@ import { resetSession } from '../run/session';
 import { alertBox } from '../shell/dialogs.svelte';
 import { recent } from '../start/recent.svelte';
 import { docs } from '../store/documents.svelte';
-import type { DocumentRecord, DocumentState } from '../store/types';
+import type { DocumentState } from '../store/types';
 import { ui } from '../store/ui.svelte';
 import { filesHost } from './alternativeHost';
 import { exampleText } from './example';
@@ -62,7 +62,7 @@ export async function open(path = ''): Promise<void> {
   let chosen = path;
   if (chosen === '') {
     try {
-      chosen = (await bridge().call<string>('OpenDialog')) ?? '';
+      chosen = (await bridge().call('OpenDialog')) ?? '';
     } catch {
       return; // a cancelled dialog
     }
@@ -70,7 +70,7 @@ export async function open(path = ''): Promise<void> {
   }
   if (switchToOpen(chosen)) return;
   try {
-    const parsed = await bridge().call<DocumentRecord | null>('Load', chosen);
+    const parsed = await bridge().call('Load', chosen);
     if (!parsed) return;
     await showLoaded(parsed, chosen);
   } catch (error) {
@@ -81,7 +81,7 @@ export async function open(path = ''): Promise<void> {
 /** Opens the built-in example (no file; Save proposes "Example.tovrel" in English). */
 export async function openExample(): Promise<void> {
   try {
-    const parsed = await bridge().call<DocumentRecord>('Parse', exampleText);
+    const parsed = await bridge().call('Parse', exampleText);
     const doc = targetDocument();
     docs.load(parsed, '', doc);
     doc.example = true;
@@ -105,7 +105,7 @@ export async function save(saveAs: boolean, doc: DocumentState = docs.active): P
   let path = doc.path;
   if (saveAs || path === '') {
     try {
-      path = (await bridge().call<string>('SaveDialog', doc.path !== '' ? doc.path : proposedFileName(doc))) ?? '';
+      path = (await bridge().call('SaveDialog', doc.path !== '' ? doc.path : proposedFileName(doc))) ?? '';
     } catch {
       return undefined;
     }
@@ -113,7 +113,7 @@ export async function save(saveAs: boolean, doc: DocumentState = docs.active): P
   }
   try {
     await bridge().call('Save', path, docs.serialise(doc), collectImports(doc));
-    const reloaded = await bridge().call<DocumentRecord | null>('Load', path);
+    const reloaded = await bridge().call('Load', path);
     if (reloaded) docs.applySaved(reloaded, path, doc);
     await recent.add(path);
     ui.showToast(t('file.saved'));

@@ -7,7 +7,7 @@ import { t } from '../i18n';
 import { alertBox } from '../shell/dialogs.svelte';
 import { recent } from '../start/recent.svelte';
 import { docs } from '../store/documents.svelte';
-import type { DocumentRecord, DocumentState } from '../store/types';
+import type { DocumentState } from '../store/types';
 import { ui } from '../store/ui.svelte';
 import { hostCreate, hostOpen, hostRead, hostWrite } from './alternativeHost';
 import { collectImports } from './imports';
@@ -57,7 +57,7 @@ export async function openOnHost(uri = ''): Promise<void> {
       if (switchToOpen(chosen)) return;
       ({ name, text: content } = hostRead(chosen));
     }
-    const parsed = await bridge().call<DocumentRecord>('Parse', content);
+    const parsed = await bridge().call('Parse', content);
     await showLoaded(parsed, chosen, name);
   } catch (error) {
     await reportOpenFailure(uri, error);
@@ -71,7 +71,7 @@ export async function openOnHost(uri = ''): Promise<void> {
  */
 export async function saveOnHost(saveAs: boolean, doc: DocumentState): Promise<boolean> {
   try {
-    const content = await bridge().call<string>('Render', docs.serialise(doc), collectImports(doc));
+    const content = await bridge().call('Render', docs.serialise(doc), collectImports(doc));
     let uri = doc.path;
     let name = docs.fileName(doc);
     if (!saveAs && uri.startsWith(contentScheme)) {
@@ -84,7 +84,7 @@ export async function saveOnHost(saveAs: boolean, doc: DocumentState): Promise<b
       name = answer.name ?? '';
       if (uri === '') return false;
     }
-    const parsed = await bridge().call<DocumentRecord>('Parse', content);
+    const parsed = await bridge().call('Parse', content);
     docs.applySaved(parsed, uri, doc);
     doc.displayName = name;
     await recent.add(uri, name);

@@ -13,7 +13,7 @@ import { open } from './files';
 async function restoreFromText(entry: BackupEntry & { text: string }): Promise<DocumentState | undefined> {
   let parsed: DocumentRecord;
   try {
-    parsed = await bridge().call<DocumentRecord>('Parse', entry.text);
+    parsed = await bridge().call('Parse', entry.text);
   } catch {
     return undefined;
   }
@@ -40,7 +40,7 @@ async function restoreFromText(entry: BackupEntry & { text: string }): Promise<D
 export async function restoreBackup(): Promise<number> {
   let text: string;
   try {
-    text = (await bridge().call<string>('LoadBackup')) ?? '';
+    text = (await bridge().call('LoadBackup')) ?? '';
   } catch {
     return 0;
   }

@@ -37,7 +37,7 @@ export async function openInOrder(paths: readonly string[]): Promise<void> {
 /** Takes the service's queued open requests and opens them in order, behind any opening under way. */
 export function takeOpenRequests(): Promise<void> {
   return enqueue(async () => {
-    const paths = (await bridge().call<string[] | null>('TakeOpenRequests')) ?? [];
+    const paths = (await bridge().call('TakeOpenRequests')) ?? [];
     await openInOrder(paths);
   });
 }
@@ -83,7 +83,7 @@ export async function startUp(): Promise<void> {
     applyLanguageAttribute();
     // The reads are independent and the page shows nothing until start-up ends, so they go out
     // together; what they lead to (restored tabs, then the command-line file) keeps its order.
-    const initialPath = settle(bridge().call<string>('InitialPath'));
+    const initialPath = settle(bridge().call('InitialPath'));
     const shellData = Promise.all([recent.refresh(), association.refresh()]);
     await step('restoring the crash backup', async () => {
       const restored = await restoreBackup();

@@ -7,7 +7,7 @@ import { runAll } from '../run/engine';
 import type { DocumentState } from '../store/types';
 
 /** Answer of AddLib: the new front matter and the version that was pinned. */
-interface FrontMatterResult {
+export interface FrontMatterResult {
   frontMatter: string;
   version: string;
 }
@@ -18,7 +18,7 @@ interface FrontMatterResult {
  * matter is stored (the run goes on by itself).
  */
 export async function addLibrary(doc: DocumentState, name: string): Promise<void> {
-  const answer = await bridge().call<FrontMatterResult>('AddLib', doc.frontMatter, doc.newline, name);
+  const answer = await bridge().call('AddLib', doc.frontMatter, doc.newline, name);
   if (typeof answer?.frontMatter !== 'string') throw new Error(`AddLib: no front matter in the answer for ${name}`);
   doc.frontMatter = answer.frontMatter;
   void runAll(doc);

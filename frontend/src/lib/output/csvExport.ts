@@ -29,8 +29,8 @@ export interface CsvExportSource {
 export function rowsSource(columns: readonly string[], rows: readonly (readonly unknown[])[], name: string): CsvExportSource {
   return {
     name,
-    saveWithDialog: (flavour) => bridge().call<string>('ExportRowsCSV', columns, rows, name, flavour),
-    text: (flavour) => bridge().call<string>('RowsCSV', columns, rows, flavour),
+    saveWithDialog: (flavour) => bridge().call('ExportRowsCSV', columns, rows, name, flavour),
+    text: (flavour) => bridge().call('RowsCSV', columns, rows, flavour),
   };
 }
 
@@ -38,8 +38,8 @@ export function rowsSource(columns: readonly string[], rows: readonly (readonly 
 export function tableSource(sid: string, state: string, table: string): CsvExportSource {
   return {
     name: table,
-    saveWithDialog: (flavour) => bridge().call<string>('ExportTableCSV', sid, state, table, flavour),
-    text: (flavour) => bridge().call<string>('TableCSV', sid, state, table, flavour),
+    saveWithDialog: (flavour) => bridge().call('ExportTableCSV', sid, state, table, flavour),
+    text: (flavour) => bridge().call('TableCSV', sid, state, table, flavour),
   };
 }
 

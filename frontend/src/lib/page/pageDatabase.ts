@@ -14,7 +14,7 @@ export type SqlAnswer = { type: 'sqlResult'; reqId: number; result: unknown } | 
 export async function answerSqlRequest(sid: string, reqId: number, query: string, args: unknown[]): Promise<SqlAnswer> {
   let run: QueryRun;
   try {
-    run = await bridge().call<QueryRun>('Query', sid, query, args);
+    run = await bridge().call('Query', sid, query, args);
   } catch (error) {
     return { type: 'sqlResult', reqId, error: error instanceof Error ? error.message : String(error) };
   }

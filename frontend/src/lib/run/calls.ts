@@ -2,6 +2,7 @@
 // the operation, which the engine turns into the cell's "callError" output.
 
 import { bridge } from '../bridge';
+import type { MethodArgs, MethodName, MethodResult } from '../service/methods';
 import type { CallErrorOutput } from './outputs';
 import { pageManager, type ExecResult, type PageKind } from './pageManager';
 
@@ -31,9 +32,9 @@ export function asCallFailure(error: unknown, method: string): CallFailure {
 }
 
 /** Calls a service method; a rejection becomes a CallFailure carrying the method's name. */
-export async function callService<T>(method: string, ...args: unknown[]): Promise<T> {
+export async function callService<M extends MethodName>(method: M, ...args: MethodArgs<M>): Promise<MethodResult<M>> {
   try {
-    return await bridge().call<T>(method, ...args);
+    return await bridge().call(method, ...args);
   } catch (error) {
     throw new CallFailure(method, messageOf(error));
   }

@@ -73,7 +73,7 @@ async function prepare(doc: DocumentState, r: number, reportOn: () => CellState 
       doc.loadingLibs = true;
       let libs: LibsResult;
       try {
-        libs = await callService<LibsResult>('ResolveLibs', doc.frontMatter, imports);
+        libs = await callService('ResolveLibs', doc.frontMatter, imports);
       } finally {
         // A newer run all that took over sets and clears the flag itself (reset and close clear it).
         if (doc.runId === r) doc.loadingLibs = false;

@@ -9,7 +9,6 @@ import { bareImportsOf, packageName } from './imports';
 import { libraryState } from './libraryState';
 import type { CsvOutput, GoOutput, JsOutput, PhpOutput, SqlOutput, WebOutput } from './outputs';
 import { pageManager } from './pageManager';
-import type { CSVRun, GoRun, PHPRun, SQLRun } from './records';
 
 /** Whether a PHP cell's info string asks for HTML output: its last `output=` word says "html". */
 export function wantsHtmlOutput(info: string): boolean {
@@ -22,21 +21,21 @@ export function wantsHtmlOutput(info: string): boolean {
 }
 
 async function runSql(doc: DocumentState, cell: CellState): Promise<boolean> {
-  const run = await callService<SQLRun>('RunSQL', doc.sid, cell.body);
+  const run = await callService('RunSQL', doc.sid, cell.body);
   const output: SqlOutput = { type: 'sql', run };
   cell.output = output;
   return !run.error;
 }
 
 async function runCsv(doc: DocumentState, cell: CellState): Promise<boolean> {
-  const run = await callService<CSVRun>('RunCSV', doc.sid, cell.info, cell.body);
+  const run = await callService('RunCSV', doc.sid, cell.info, cell.body);
   const output: CsvOutput = { type: 'csv', run };
   cell.output = output;
   return !run.error;
 }
 
 async function runGo(doc: DocumentState, cell: CellState): Promise<boolean> {
-  const run = await callService<GoRun>('RunGo', doc.sid, cell.id, cell.body);
+  const run = await callService('RunGo', doc.sid, cell.id, cell.body);
   const output: GoOutput = { type: 'go', logs: run.logs ?? [], warnings: run.warnings ?? [] };
   if (run.error) output.error = run.error;
   cell.output = output;
@@ -44,7 +43,7 @@ async function runGo(doc: DocumentState, cell: CellState): Promise<boolean> {
 }
 
 async function runPhp(doc: DocumentState, cell: CellState): Promise<boolean> {
-  const run = await callService<PHPRun>('RunPHP', doc.sid, cell.body);
+  const run = await callService('RunPHP', doc.sid, cell.body);
   const html = wantsHtmlOutput(cell.info);
   const output: PhpOutput = { type: 'php', output: run.output ?? '', html, notInstalled: run.notInstalled === true };
   if (run.error) output.error = run.error;

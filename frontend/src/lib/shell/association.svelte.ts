@@ -21,7 +21,7 @@ class AssociationState {
   /** Asks the service again; a failed call hides the item. Never rejects. */
   async refresh(): Promise<void> {
     try {
-      const status = await bridge().call<FileAssociation>('AssociationStatus');
+      const status = await bridge().call('AssociationStatus');
       this.supported = status?.supported === true;
       this.registered = status?.registered === true;
     } catch {

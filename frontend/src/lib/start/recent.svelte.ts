@@ -34,7 +34,7 @@ class RecentList {
     const mine = ++this.latest;
     let items: RecentFile[];
     try {
-      items = (await bridge().call<RecentFile[] | null>('Recent')) ?? [];
+      items = (await bridge().call('Recent')) ?? [];
     } catch {
       items = [];
     }
