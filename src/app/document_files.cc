@@ -7,14 +7,14 @@
 #include <set>
 #include <string_view>
 
-#include "app/file_io.h"
+#include "core/files/file_io.h"
 #include "core/libs/block_codec.h"
 #include "core/libs/library_key.h"
 
 namespace tovrel::app {
 
 Result<document::Document> LoadDocument(const std::filesystem::path& path, libs::Manager& libs) {
-  Result<std::string> text = ReadWholeFile(path);
+  Result<std::string> text = files::ReadWholeFile(path);
   if (!text) return fail(text.error());
   return ParseDocument(*text, libs);
 }
@@ -71,7 +71,7 @@ Result<void> SaveDocument(const std::string& path, const document::Document& doc
   if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     mode = existing.st_mode & 0777;
   }
-  return ReplaceFile(path, text, mode);
+  return files::ReplaceFile(path, text, mode);
 }
 
 std::string SerializeDoc(const document::Document& doc) { return document::Serialize(doc); }

@@ -13,7 +13,7 @@
 
 #include "app/config_paths.h"
 #include "app/desktop_entry.h"
-#include "app/file_io.h"
+#include "core/files/file_io.h"
 #include "app/mimeapps_list.h"
 #include "app/text_case.h"
 
@@ -39,15 +39,15 @@ bool isMissing(const std::filesystem::path& path) {
 
 // The file's text; empty when the file does not exist.
 Result<std::string> readIfPresent(const std::filesystem::path& path) {
-  Result<std::string> text = ReadWholeFile(path);
+  Result<std::string> text = files::ReadWholeFile(path);
   if (!text && isMissing(path)) return std::string();
   return text;
 }
 
 // Creates the file's directory and replaces the file through a ".tmp" file.
 Result<void> writeFile(const std::filesystem::path& path, std::string_view text) {
-  if (Result<void> made = MakeDirectories(path.parent_path()); !made) return made;
-  return ReplaceFile(path, text, kFileMode);
+  if (Result<void> made = files::MakeDirectories(path.parent_path()); !made) return made;
+  return files::ReplaceFile(path, text, kFileMode);
 }
 
 // Runs a program found on PATH with the arguments as separate entries (no shell), its
@@ -127,9 +127,9 @@ FileAssociation ReadAssociationStatus(const AssociationPlaces& places) {
   FileAssociation status;
   if (!places.executable || places.dataHome.empty()) return status;
   AssociationFiles files = AssociationFilesIn(places.dataHome);
-  Result<std::string> list = ReadWholeFile(files.mimeAppsList);
+  Result<std::string> list = files::ReadWholeFile(files.mimeAppsList);
   if (!list || DefaultApplication(*list, kDocumentMimeType) != kDesktopFileId) return status;
-  Result<std::string> entry = ReadWholeFile(files.desktopEntry);
+  Result<std::string> entry = files::ReadWholeFile(files.desktopEntry);
   if (!entry) return status;
   std::string exec = DesktopEntryExec(*entry);
   if (exec.empty()) return status;
@@ -161,16 +161,16 @@ Result<void> RemoveAssociation(const AssociationPlaces& places) {
   std::string failures;
   for (const std::filesystem::path& path : {files.desktopEntry, files.mimePackage}) {
     if (isMissing(path)) continue;
-    if (Result<void> removed = RemoveFile(path); !removed) {
+    if (Result<void> removed = files::RemoveFile(path); !removed) {
       if (!failures.empty()) failures += '\n';
       failures += removed.error();
     }
   }
   // Only our own default is taken out; failing to do so leaves a default that names an
   // entry that no longer exists, which the desktop skips.
-  if (Result<std::string> list = ReadWholeFile(files.mimeAppsList)) {
+  if (Result<std::string> list = files::ReadWholeFile(files.mimeAppsList)) {
     std::string updated = WithoutDefaultApplication(*list, kDocumentMimeType, kDesktopFileId);
-    if (updated != *list) (void)ReplaceFile(files.mimeAppsList, updated, kFileMode);
+    if (updated != *list) (void)files::ReplaceFile(files.mimeAppsList, updated, kFileMode);
   }
   refreshDatabases(places.dataHome);
   if (!failures.empty()) return fail(failures);

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/document_title.h"
-#include "app/file_io.h"
+#include "core/files/file_io.h"
 #include "app/path_names.h"
 #include "app/text_case.h"
 
@@ -59,7 +59,7 @@ RecentFiles::RecentFiles(std::optional<std::filesystem::path> listPath)
 std::vector<RecentFiles::Entry> RecentFiles::readList() const {
   std::vector<Entry> entries;
   if (!listPath_) return entries;
-  Result<std::string> content = ReadWholeFile(*listPath_);
+  Result<std::string> content = files::ReadWholeFile(*listPath_);
   if (!content) return entries;
   nlohmann::json list = nlohmann::json::parse(*content, nullptr, /*allow_exceptions=*/false);
   if (!list.is_array()) return entries;
@@ -81,11 +81,11 @@ Result<void> RecentFiles::writeList(const std::vector<Entry>& entries) const {
     value["opened"] = FormatRfc3339(entry.opened);
     list.push_back(std::move(value));
   }
-  Result<void> made = MakeDirectories(listPath_->parent_path());
+  Result<void> made = files::MakeDirectories(listPath_->parent_path());
   if (!made) return made;
   // Invalid UTF-8 in a path is written as U+FFFD rather than failing the whole list.
   std::string text = list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  return WriteWholeFile(*listPath_, text, 0644);
+  return files::WriteWholeFile(*listPath_, text, 0644);
 }
 
 std::vector<RecentFile> RecentFiles::Recent() {
@@ -103,7 +103,7 @@ std::vector<RecentFile> RecentFiles::Recent() {
       struct stat info {};
       file.missing = ::stat(entry.path.c_str(), &info) != 0;
       if (!file.missing) {
-        if (auto prefix = ReadFilePrefix(entry.path, kTitlePrefixBytes)) file.title = TitleOf(*prefix);
+        if (auto prefix = files::ReadFilePrefix(entry.path, kTitlePrefixBytes)) file.title = TitleOf(*prefix);
       }
     }
     files.push_back(std::move(file));

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/desktop_entry.h"
-#include "app/file_io.h"
+#include "core/files/file_io.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_dir.h"
 

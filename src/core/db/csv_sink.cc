@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
+
+#include "core/system_error.h"
 
 namespace tovrel::db {
 
@@ -16,17 +17,9 @@ tovrel::Result<void> StringSink::write(std::string_view bytes) {
   return {};
 }
 
-namespace {
-
-tovrel::Failure systemError(std::string_view action, const std::string& path, int error) {
-  return fail(std::string(action) + " " + path + ": " + std::strerror(error));
-}
-
-}  // namespace
-
 tovrel::Result<std::unique_ptr<FileSink>> FileSink::Create(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return systemError("open", path, errno);
+  if (fd < 0) return SystemError("open " + path, errno);
   return std::unique_ptr<FileSink>(new FileSink(fd, path));
 }
 
@@ -35,12 +28,12 @@ FileSink::~FileSink() {
 }
 
 tovrel::Result<void> FileSink::write(std::string_view bytes) {
-  if (fd_ < 0) return systemError("write", path_, EBADF);
+  if (fd_ < 0) return SystemError("write " + path_, EBADF);
   while (!bytes.empty()) {
     ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return systemError("write", path_, errno);
+      return SystemError("write " + path_, errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -51,7 +44,7 @@ tovrel::Result<void> FileSink::close() {
   if (fd_ < 0) return {};
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return systemError("close", path_, errno);
+  if (::close(fd) != 0) return SystemError("close " + path_, errno);
   return {};
 }
 

@@ -1,4 +1,4 @@
-#include "app/file_io.h"
+#include "core/files/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 
-namespace tovrel::app {
+#include "core/system_error.h"
+
+namespace tovrel::files {
 
 namespace {
 
 Failure systemError(const char* operation, const std::filesystem::path& path, int error) {
-  return fail(std::string(operation) + " " + path.string() + ": " + std::strerror(error));
+  return SystemError(std::string(operation) + " " + path.string(), error);
 }
 
 // Reads from fd until end of file or `limit` bytes, starting with a buffer of `hint` bytes.
@@ -94,6 +98,34 @@ Result<void> writeToDescriptor(int fd, const std::filesystem::path& path, std::s
   return {};
 }
 
+// Writes the bytes to the open temporary file and renames it onto path; removes the temporary
+// file on any failure. Closes fd.
+Result<void> writeAndRename(int fd, const std::filesystem::path& temporary,
+                            const std::filesystem::path& path, std::string_view bytes) {
+  Result<void> written = writeToDescriptor(fd, temporary, bytes);
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return written;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temporary.c_str());
+    return systemError("rename", temporary, error);
+  }
+  return {};
+}
+
+// path + "." + 16 random hex digits + ".tmp".
+std::filesystem::path uniqueTemporaryName(const std::filesystem::path& path) {
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
+                static_cast<unsigned long long>(generator()));
+  std::filesystem::path temporary = path;
+  temporary += suffix;
+  return temporary;
+}
+
 }  // namespace
 
 Result<void> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
@@ -113,17 +145,20 @@ Result<void> ReplaceFile(const std::filesystem::path& path, std::string_view byt
   }
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return systemError("open", temporary, errno);
-  Result<void> written = writeToDescriptor(fd, temporary, bytes);
-  if (!written) {
-    ::unlink(temporary.c_str());
-    return written;
+  return writeAndRename(fd, temporary, path, bytes);
+}
+
+Result<void> ReplaceSharedFile(const std::filesystem::path& path, std::string_view bytes,
+                               mode_t mode) {
+  // A name taken by another writer (or planted) is never reused: O_EXCL fails and a new
+  // name is drawn.
+  constexpr int kAttempts = 16;
+  for (int attempt = 0;; ++attempt) {
+    std::filesystem::path temporary = uniqueTemporaryName(path);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) return writeAndRename(fd, temporary, path, bytes);
+    if (errno != EEXIST || attempt + 1 == kAttempts) return systemError("open", temporary, errno);
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temporary.c_str());
-    return systemError("rename", temporary, error);
-  }
-  return {};
 }
 
 Result<void> MakeDirectories(const std::filesystem::path& dir) {
@@ -147,4 +182,4 @@ Result<void> RemoveFile(const std::filesystem::path& path) {
   return {};
 }
 
-}  // namespace tovrel::app
+}  // namespace tovrel::files

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,14 +34,13 @@ class Manager {
   std::optional<std::string> Cached(const Spec& spec) const;
 
   // Stores a module: creates the cache directory with parents (0755), writes the bytes to
-  // the cache file name + ".tmp" (0644) and renames it onto the cache file name, so a
-  // reader sees no file or a whole one. Serialised by storeMu_ (two stores of one key
-  // would otherwise share the temporary file).
+  // a temporary file of this call's own in the cache directory (0644) and renames it onto
+  // the cache file name, so a reader sees no file or a whole one, and stores of one key from
+  // several threads or processes at once leave one of their modules, whole.
   Result<void> Store(const Spec& spec, std::string_view module);
 
  private:
   std::filesystem::path dir_;
-  std::mutex storeMu_;  // guards the temporary files of Store
 };
 
 }  // namespace tovrel::libs

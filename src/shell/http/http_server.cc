@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 
+#include "core/system_error.h"
 #include "shell/http/socket_io.h"
 
 namespace tovrel::shell::http {
@@ -20,7 +21,6 @@ namespace {
 // the bytes actually arrive.
 constexpr std::size_t kMaxBodyReservation = 16u << 20;
 
-std::string systemError(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ Result<int> HttpServer::listen(int port) {
   if (port < 0 || port > 65535) return fail("port out of range: " + std::to_string(port));
 
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return fail(systemError("cannot create a socket"));
+  if (fd < 0) return SystemError("cannot create a socket", errno);
   int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
@@ -50,13 +50,13 @@ Result<int> HttpServer::listen(int port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-    std::string error = systemError("cannot listen on 127.0.0.1:" + std::to_string(port));
+    std::string error = SystemError("cannot listen on 127.0.0.1:" + std::to_string(port), errno).text;
     close(fd);
     return fail(error);
   }
   socklen_t length = sizeof address;
   if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    std::string error = systemError("cannot read the listening port");
+    std::string error = SystemError("cannot read the listening port", errno).text;
     close(fd);
     return fail(error);
   }

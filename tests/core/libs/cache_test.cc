@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +115,35 @@ TEST_F(CacheTest, ConcurrentStoresAndReadsSeeWholeModules) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_FALSE(torn);
+}
+
+// Two documents with the same embedded library, opened at once (in one process or two), store
+// the same key together: every writer has a manager of its own, so nothing but the file
+// system orders them. The cache ends with one writer's module, whole, and no temporary file.
+TEST_F(CacheTest, StoresOfOneKeyFromManyWritersLeaveOneInputWhole) {
+  Spec spec{"pkg", "1.0.0", ""};
+  std::vector<std::string> inputs;
+  for (char mark : {'a', 'b', 'c', 'd', 'e', 'f'}) inputs.emplace_back(100000 + mark, mark);
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> writers;
+  for (const std::string& input : inputs) {
+    writers.emplace_back([&, input] {
+      Manager own(root_);
+      for (int i = 0; i < 20; ++i) {
+        if (!own.Store(spec, input).ok()) failed = true;
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_FALSE(failed);
+
+  std::optional<std::string> cached = Manager(root_).Cached(spec);
+  ASSERT_TRUE(cached.has_value());
+  EXPECT_NE(std::find(inputs.begin(), inputs.end(), *cached), inputs.end())
+      << "a module of " << cached->size() << " bytes that no writer stored";
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(root_)) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{CacheFileName(spec)});
 }
 
 }  // namespace
