@@ -94,7 +94,7 @@ void openInBrowser(const std::string& url) {
 }
 
 // Runs in the first instance for each later start: queue its documents, tell the page.
-void takeHandover(tovrel::app::Notebook& notebook, tovrel::shell::Shell& shell, const tovrel::shell::Handover& handover) {
+void takeHandover(tovrel::app::Notebook& notebook, tovrel::app::Shell& shell, const tovrel::shell::Handover& handover) {
   for (std::string& path : tovrel::shell::HandoverPaths(handover)) notebook.QueueOpen(std::move(path));
   shell.emit("open-requests", nullptr);
 }

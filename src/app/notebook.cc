@@ -1,5 +1,6 @@
 // Notebook: construction, the session map, the open queue and the close protocol.
 #include "app/notebook.h"
+#include "app/shell.h"
 
 #include <utility>
 
@@ -100,11 +101,11 @@ std::vector<std::string> Notebook::TakeOpenRequests() {
 
 void Notebook::ConfirmClose() {
   forceClose_.store(true);
-  if (shell::Shell* shell = shell_.load()) shell->quit();
+  if (Shell* shell = shell_.load()) shell->quit();
 }
 
 void Notebook::emit(std::string_view name) {
-  if (shell::Shell* shell = shell_.load()) shell->emit(name, nullptr);
+  if (Shell* shell = shell_.load()) shell->emit(name, nullptr);
 }
 
 }  // namespace tovrel::app

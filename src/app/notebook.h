@@ -35,9 +35,10 @@
 #include "core/gocell/tools_client.h"
 #include "core/libs/cache.h"
 #include "core/result.h"
-#include "shell/shell.h"
 
 namespace tovrel::app {
+
+class Shell;  // app/shell.h: the host that carries events and dialogs
 
 inline constexpr std::string_view kAppVersion = "0.1.1";
 // CSV files and decoded CSV payloads above this size are refused with "csv_too_large".
@@ -72,7 +73,7 @@ class Notebook {
   Notebook& operator=(const Notebook&) = delete;
 
   // The shell that carries events and dialogs; set once before calls arrive.
-  void attachShell(shell::Shell* shell) { shell_.store(shell); }
+  void attachShell(Shell* shell) { shell_.store(shell); }
 
   // Lifecycle hooks, not bound.
   void ServiceShutdown();
@@ -161,7 +162,7 @@ class Notebook {
   std::string backupPath_;  // empty: no crash backup
   libs::Manager libs_;
   RecentFiles recent_;
-  std::atomic<shell::Shell*> shell_{nullptr};
+  std::atomic<Shell*> shell_{nullptr};
 
   std::mutex mu_;
   std::map<std::string, std::shared_ptr<Session>, std::less<>> sessions_;  // GUARDED_BY(mu_)

@@ -9,10 +9,12 @@
 
 #include "app/dialog_paths.h"
 #include "app/notebook.h"
+#include "app/shell.h"
 #include "core/db/csv_export.h"
 #include "core/db/csv_sink.h"
 #include "core/db/csv_writer.h"
 #include "core/libs/base64.h"
+#include "core/system_error.h"
 
 namespace tovrel::app {
 
@@ -26,7 +28,7 @@ struct Flavour {
 };
 Flavour flavourOf(const std::string& name) { return name == "excel" ? Flavour{';', true} : Flavour{',', false}; }
 
-const shell::FileFilter kCSVFilter{"CSV", "*.csv"};
+const FileFilter kCSVFilter{"CSV", "*.csv"};
 
 // Writes a CSV file through a FileSink; the file is closed whatever happens, and a partly
 // written file stays.
@@ -83,9 +85,9 @@ Result<std::string> Notebook::RowsCSV(const std::vector<std::string>& columns, c
 }
 
 Result<std::string> Notebook::askSavePath(const std::string& suggestedName) {
-  shell::Shell* shell = shell_.load();
+  Shell* shell = shell_.load();
   if (shell == nullptr) return fail("no dialog available");
-  shell::SaveDialogOptions options;
+  SaveDialogOptions options;
   options.filters = {kCSVFilter};
   options.canCreateDirectories = true;
   options.defaultFilename = suggestedName + ".csv";
@@ -122,9 +124,9 @@ Result<std::string> Notebook::ExportRowsCSV(const std::vector<std::string>& colu
 }
 
 Result<std::optional<db::ImportedCSV>> Notebook::ImportCSV() {
-  shell::Shell* shell = shell_.load();
+  Shell* shell = shell_.load();
   if (shell == nullptr) return fail("no dialog available");
-  shell::OpenDialogOptions options;
+  OpenDialogOptions options;
   options.filters = {{"CSV", "*.csv;*.tsv;*.txt"}};
   auto chosen = shell->openFileDialog(options);
   if (!chosen) return fail(chosen.error());
@@ -132,13 +134,13 @@ Result<std::optional<db::ImportedCSV>> Notebook::ImportCSV() {
   const std::string& path = chosen.value();
 
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return fail("open " + path + ": " + std::strerror(errno));
+  if (::stat(path.c_str(), &info) != 0) return SystemError("open " + path, errno);
   if (S_ISDIR(info.st_mode)) return fail("read " + path + ": is a directory");
   if (info.st_size > kMaxCSVBytes) return fail("csv_too_large");
   std::ifstream file(path, std::ios::binary);
-  if (!file) return fail("open " + path + ": " + std::strerror(errno));
+  if (!file) return SystemError("open " + path, errno);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return fail("read " + path + ": " + std::strerror(errno));
+  if (file.bad()) return SystemError("read " + path, errno);
   if (static_cast<int64_t>(bytes.size()) > kMaxCSVBytes) return fail("csv_too_large");
 
   auto prepared = db::PrepareCSV(path, bytes);

@@ -3,6 +3,7 @@
 #include "app/dialog_paths.h"
 #include "app/document_files.h"
 #include "app/notebook.h"
+#include "app/shell.h"
 
 namespace tovrel::app {
 
@@ -22,9 +23,9 @@ std::string Notebook::Render(const document::Document& doc, const std::vector<st
 }
 
 Result<std::string> Notebook::OpenDialog() {
-  shell::Shell* shell = shell_.load();
+  Shell* shell = shell_.load();
   if (shell == nullptr) return fail("no dialog available");
-  shell::OpenDialogOptions options;
+  OpenDialogOptions options;
   options.title = "TovrelKit";
   options.filters = {{"TovrelKit / Markdown", "*.tovrel;*.md;*.markdown"}, {"*", "*.*"}};
   options.canCreateDirectories = true;
@@ -32,10 +33,10 @@ Result<std::string> Notebook::OpenDialog() {
 }
 
 Result<std::string> Notebook::SaveDialog(const std::string& currentPath) {
-  shell::Shell* shell = shell_.load();
+  Shell* shell = shell_.load();
   if (shell == nullptr) return fail("no dialog available");
   SaveDialogPreset preset = saveDialogPreset(currentPath);
-  shell::SaveDialogOptions options;
+  SaveDialogOptions options;
   options.filters = {{"TovrelKit", "*.tovrel"}, {"Markdown", "*.md;*.markdown"}};
   options.canCreateDirectories = true;
   options.defaultDirectory = preset.directory;

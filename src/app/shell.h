@@ -1,6 +1,7 @@
-// The desktop shell as the service sees it: named events to the page, native file dialogs
-// and quitting. Two implementations: serve mode (src/shell/http) and the desktop window
-// (src/shell/gtk). Every operation may be called from any thread.
+// The host as the service sees it: named events to the page, native file dialogs and
+// quitting. The service owns this interface; the shells implement it: serve mode
+// (src/shell/http) and the desktop window (src/shell/gtk). Every operation may be called from
+// any thread.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,7 @@
 
 #include "core/result.h"
 
-namespace tovrel::shell {
+namespace tovrel::app {
 
 // One filter of a file dialog: "CSV" with the patterns "*.csv;*.tsv;*.txt".
 struct FileFilter {
@@ -48,4 +49,4 @@ class Shell {
   virtual void quit() = 0;
 };
 
-}  // namespace tovrel::shell
+}  // namespace tovrel::app

@@ -1,4 +1,4 @@
-#include "shell/http/access_token.h"
+#include "shell/access_token.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace tovrel::shell::http {
+#include "core/system_error.h"
+
+namespace tovrel::shell {
 namespace {
 
 // Fills bytes from getrandom(2), or from /dev/urandom where the system call is missing.
@@ -46,7 +48,7 @@ bool fillRandom(unsigned char* bytes, std::size_t count) {
 Result<std::string> randomToken() {
   std::array<unsigned char, 32> bytes{};
   if (!fillRandom(bytes.data(), bytes.size())) {
-    return fail(std::string("cannot read random bytes for the access token: ") + std::strerror(errno));
+    return SystemError("cannot read random bytes for the access token", errno);
   }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string token;
@@ -90,4 +92,4 @@ std::optional<std::string_view> bearerToken(std::string_view authorization) {
   return rest;
 }
 
-}  // namespace tovrel::shell::http
+}  // namespace tovrel::shell

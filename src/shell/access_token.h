@@ -1,4 +1,5 @@
-// The serve-mode access token: how it is made, checked and carried.
+// The shells' access tokens (serve mode's bearer token, the desktop bridge's secret): how
+// they are made, checked and carried.
 #pragma once
 
 #include <optional>
@@ -7,7 +8,7 @@
 
 #include "core/result.h"
 
-namespace tovrel::shell::http {
+namespace tovrel::shell {
 
 // 32 bytes from the kernel's random source, as 64 lower-case hex digits.
 Result<std::string> randomToken();
@@ -23,4 +24,4 @@ bool tokensEqual(std::string_view presented, std::string_view expected);
 // The token of an "Authorization: Bearer TOKEN" header value (scheme in any case), or nullopt.
 std::optional<std::string_view> bearerToken(std::string_view authorization);
 
-}  // namespace tovrel::shell::http
+}  // namespace tovrel::shell

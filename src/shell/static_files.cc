@@ -1,17 +1,14 @@
-#include "shell/http/static_files.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "shell/static_files.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 
+#include "core/files/file_io.h"
 #include "shell/assets.h"
 #include "shell/content_policy.h"
 
-namespace tovrel::shell::http {
+namespace tovrel::shell {
 namespace {
 
 bool isSegmentChar(char c) {
@@ -19,40 +16,23 @@ bool isSegmentChar(char c) {
          c == '~' || c == '@' || c == '+' || c == '-';
 }
 
-Response notFound() {
-  Response response = textResponse(404, "not found\n");
-  addStaticSecurityHeaders(response);
-  return response;
+}  // namespace
+
+StaticAnswer StaticNotFound() {
+  StaticAnswer answer{404, {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}}, "not found\n"};
+  for (HeaderField& header : StaticSecurityHeaders()) answer.headers.push_back(std::move(header));
+  return answer;
 }
 
-Response fileResponse(std::string body, std::string_view relativePath, std::string_view cacheControl) {
-  Response response;
-  response.body = std::move(body);
-  response.with("Content-Type", std::string(contentTypeFor(relativePath)));
-  response.with("Cache-Control", std::string(cacheControl));
-  addStaticSecurityHeaders(response, relativePath);
-  return response;
-}
+namespace {
 
-// Reads a whole regular file; false when it is missing, not a regular file or unreadable.
-bool readRegularFile(const std::string& path, std::string& contents) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  contents.clear();
-  char chunk[64 * 1024];
-  while (ok) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0) {
-      ok = errno == EINTR;
-      continue;
-    }
-    contents.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  return ok;
+StaticAnswer fileAnswer(std::string body, std::string_view relativePath, std::string_view cacheControl) {
+  StaticAnswer answer{200,
+                      {{"Content-Type", std::string(contentTypeFor(relativePath))},
+                       {"Cache-Control", std::string(cacheControl)}},
+                      std::move(body)};
+  for (HeaderField& header : StaticSecurityHeaders(relativePath)) answer.headers.push_back(std::move(header));
+  return answer;
 }
 
 }  // namespace
@@ -72,10 +52,10 @@ bool isServablePath(std::string_view requestPath) {
   }
 }
 
-void addStaticSecurityHeaders(Response& response, std::string_view relativePath) {
-  response.with("Content-Security-Policy", std::string(contentSecurityPolicyFor(relativePath)));
-  response.with("X-Content-Type-Options", "nosniff");
-  response.with("Referrer-Policy", "no-referrer");
+std::vector<HeaderField> StaticSecurityHeaders(std::string_view relativePath) {
+  return {{"Content-Security-Policy", std::string(contentSecurityPolicyFor(relativePath))},
+          {"X-Content-Type-Options", "nosniff"},
+          {"Referrer-Policy", "no-referrer"}};
 }
 
 StaticFiles::StaticFiles(std::string developmentDirectory) {
@@ -85,32 +65,32 @@ StaticFiles::StaticFiles(std::string developmentDirectory) {
   developmentDirectory_ = realpath(developmentDirectory.c_str(), resolved) ? resolved : "/nonexistent-dev-assets";
 }
 
-Response StaticFiles::answer(std::string_view requestPath) const {
-  if (!isServablePath(requestPath)) return notFound();
+StaticAnswer StaticFiles::answer(std::string_view requestPath) const {
+  if (!isServablePath(requestPath)) return StaticNotFound();
   std::string_view relative = requestPath == "/" ? std::string_view("index.html") : requestPath.substr(1);
   if (!developmentDirectory_.empty()) return answerFromDirectory(relative);
 
   const Asset* asset = findAsset(relative);
-  if (!asset) return notFound();
+  if (!asset) return StaticNotFound();
   // Files under assets/ carry a content hash in their names: cache them for good.
   bool hashed = relative.substr(0, 7) == "assets/";
-  return fileResponse(std::string(asset->bytes), relative, hashed ? "public, max-age=31536000, immutable" : "no-cache");
+  return fileAnswer(std::string(asset->bytes), relative, hashed ? "public, max-age=31536000, immutable" : "no-cache");
 }
 
-Response StaticFiles::answerFromDirectory(std::string_view relative) const {
+StaticAnswer StaticFiles::answerFromDirectory(std::string_view relative) const {
   // The path is already free of "..", but a symbolic link inside the directory could still
   // point outside: resolve it and require the result to stay inside.
   std::string candidate = developmentDirectory_ + "/" + std::string(relative);
   char resolved[PATH_MAX];
-  if (!realpath(candidate.c_str(), resolved)) return notFound();
+  if (!realpath(candidate.c_str(), resolved)) return StaticNotFound();
   std::string_view real = resolved;
   if (real.size() <= developmentDirectory_.size() + 1 || real.substr(0, developmentDirectory_.size()) != developmentDirectory_ ||
       real[developmentDirectory_.size()] != '/') {
-    return notFound();
+    return StaticNotFound();
   }
-  std::string contents;
-  if (!readRegularFile(resolved, contents)) return notFound();
-  return fileResponse(std::move(contents), relative, "no-cache");
+  Result<std::string> contents = files::ReadWholeFile(resolved);
+  if (!contents) return StaticNotFound();
+  return fileAnswer(std::move(contents).value(), relative, "no-cache");
 }
 
-}  // namespace tovrel::shell::http
+}  // namespace tovrel::shell

@@ -1,5 +1,5 @@
 // StaticFiles: which paths may name a file, content types, and the development directory.
-#include "shell/http/static_files.h"
+#include "shell/static_files.h"
 
 #include <climits>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 #include "shell/assets.h"
 
-namespace tovrel::shell::http {
+namespace tovrel::shell {
 namespace {
 
 TEST(StaticFiles, OnlyPlainPathsAreServable) {
@@ -68,23 +68,23 @@ class DevelopmentDirectoryTest : public ::testing::Test {
 
 TEST_F(DevelopmentDirectoryTest, ServesItsFilesAndNothingOutsideIt) {
   StaticFiles files((base_ / "dist").string());
-  Response page = files.answer("/");
+  StaticAnswer page = files.answer("/");
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.body, "<!DOCTYPE html><title>dev</title>");
-  Response script = files.answer("/assets/app.js");
+  StaticAnswer script = files.answer("/assets/app.js");
   EXPECT_EQ(script.status, 200);
   EXPECT_EQ(script.body, "export {}");
 
   for (std::string_view path : {"/assets/key.js", "/linked/key.txt", "/../secret/key.txt", "/../dist-sibling.txt",
                                 "/assets", "/missing.html"}) {
-    Response refused = files.answer(path);
+    StaticAnswer refused = files.answer(path);
     EXPECT_EQ(refused.status, 404) << path;
     EXPECT_EQ(refused.body.find("secret"), std::string::npos) << path;
   }
 }
 
-std::string policyOf(const Response& response) {
-  for (const Header& header : response.headers)
+std::string policyOf(const StaticAnswer& response) {
+  for (const HeaderField& header : response.headers)
     if (header.name == "Content-Security-Policy") return header.value;
   return {};
 }
@@ -101,7 +101,7 @@ TEST_F(DevelopmentDirectoryTest, OnlyThePageFrameGetsTheLooserPolicy) {
     EXPECT_EQ(policy.find("unsafe-inline' 'unsafe-eval"), std::string::npos) << path;
     EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << path;
   }
-  Response frame = files.answer("/page-frame.html");
+  StaticAnswer frame = files.answer("/page-frame.html");
   EXPECT_EQ(frame.status, 200);
   std::string policy = policyOf(frame);
   EXPECT_NE(policy.find("'unsafe-inline'"), std::string::npos);
@@ -117,11 +117,11 @@ TEST_F(DevelopmentDirectoryTest, AMissingDirectoryServesNothing) {
 
 TEST(EmbeddedFiles, ServeIndexForTheRoot) {
   StaticFiles files;
-  Response page = files.answer("/");
+  StaticAnswer page = files.answer("/");
   ASSERT_NE(findAsset("index.html"), nullptr);
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.body, findAsset("index.html")->bytes);
 }
 
 }  // namespace
-}  // namespace tovrel::shell::http
+}  // namespace tovrel::shell

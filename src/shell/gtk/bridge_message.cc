@@ -1,6 +1,6 @@
 #include "shell/gtk/bridge_message.h"
 
-#include "shell/http/access_token.h"
+#include "shell/access_token.h"
 
 namespace tovrel::shell::gtk {
 namespace {
@@ -14,7 +14,7 @@ std::string encode(const nlohmann::json& value) {
 bool hasSecret(const nlohmann::json& message, std::string_view secret) {
   auto presented = message.find("secret");
   if (presented == message.end() || !presented->is_string() || secret.empty()) return false;
-  return http::tokensEqual(presented->get_ref<const std::string&>(), secret);
+  return tokensEqual(presented->get_ref<const std::string&>(), secret);
 }
 
 }  // namespace

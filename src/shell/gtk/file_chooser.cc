@@ -31,8 +31,8 @@ struct ResponseContext {
   std::shared_ptr<FileChoosers::Pending> pending;
 };
 
-void addFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
-  for (const FileFilter& filter : filters) {
+void addFilters(GtkFileChooser* chooser, const std::vector<app::FileFilter>& filters) {
+  for (const app::FileFilter& filter : filters) {
     GtkFileFilter* gtkFilter = gtk_file_filter_new();
     gtk_file_filter_set_name(gtkFilter, filter.displayName.c_str());
     std::stringstream patterns(filter.pattern);
@@ -46,17 +46,17 @@ void addFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters)
 
 }  // namespace
 
-Result<std::string> FileChoosers::open(GtkWindow* parent, const OpenDialogOptions& options) {
+Result<std::string> FileChoosers::open(GtkWindow* parent, const app::OpenDialogOptions& options) {
   return run(parent, false, options.title, options.filters, options.canCreateDirectories, "", "");
 }
 
-Result<std::string> FileChoosers::save(GtkWindow* parent, const SaveDialogOptions& options) {
+Result<std::string> FileChoosers::save(GtkWindow* parent, const app::SaveDialogOptions& options) {
   return run(parent, true, options.title, options.filters, options.canCreateDirectories, options.defaultDirectory,
              options.defaultFilename);
 }
 
 Result<std::string> FileChoosers::run(GtkWindow* parent, bool saving, const std::string& title,
-                                      const std::vector<FileFilter>& filters, bool canCreateDirectories,
+                                      const std::vector<app::FileFilter>& filters, bool canCreateDirectories,
                                       const std::string& directory, const std::string& name) {
   if (g_main_context_is_owner(g_main_context_default())) {
     return fail("a file dialog cannot be waited for on the main loop");

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "shell/shell.h"
+#include "app/shell.h"
 
 namespace tovrel::shell::gtk {
 
@@ -20,8 +20,8 @@ class FileChoosers {
   // Called from any thread but the main loop's (a call on the main loop would wait for itself;
   // it answers with an error). parent may be null. The empty path when the user cancels or
   // the choosers are closed.
-  Result<std::string> open(GtkWindow* parent, const OpenDialogOptions& options);
-  Result<std::string> save(GtkWindow* parent, const SaveDialogOptions& options);
+  Result<std::string> open(GtkWindow* parent, const app::OpenDialogOptions& options);
+  Result<std::string> save(GtkWindow* parent, const app::SaveDialogOptions& options);
 
   // Main loop only: ends every open dialog as cancelled and makes later ones answer the empty
   // path at once (the window is going away).
@@ -31,7 +31,7 @@ class FileChoosers {
 
  private:
   Result<std::string> run(GtkWindow* parent, bool saving, const std::string& title,
-                          const std::vector<FileFilter>& filters, bool canCreateDirectories,
+                          const std::vector<app::FileFilter>& filters, bool canCreateDirectories,
                           const std::string& directory, const std::string& name);
 
   std::mutex mu_;

@@ -6,7 +6,7 @@
 #include "shell/gtk/bridge_message.h"
 #include "shell/gtk/main_loop.h"
 #include "shell/gtk/scheme_files.h"
-#include "shell/http/access_token.h"
+#include "shell/access_token.h"
 
 namespace tovrel::shell::gtk {
 namespace {
@@ -30,7 +30,7 @@ struct CallJob {
 
 // Answers tovrel://app/... requests from the files; the context owns the files object.
 void answerScheme(WebKitURISchemeRequest* request, gpointer data) {
-  const auto* files = static_cast<const http::StaticFiles*>(data);
+  const auto* files = static_cast<const StaticFiles*>(data);
   SchemeAnswer answer = AnswerSchemeRequest(*files, webkit_uri_scheme_request_get_uri(request));
   auto* body = new std::string(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
@@ -43,7 +43,7 @@ void answerScheme(WebKitURISchemeRequest* request, gpointer data) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // With headers of its own the answer's type is read from them, not from the call above.
   soup_message_headers_append(headers, "Content-Type", answer.contentType.c_str());
-  for (const http::Header& header : answer.headers) {
+  for (const HeaderField& header : answer.headers) {
     soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
@@ -84,7 +84,7 @@ GtkShell::~GtkShell() {
 
 Result<void> GtkShell::show() {
   if (window_) return fail("the window is already shown");
-  Result<std::string> secret = http::randomToken();
+  Result<std::string> secret = randomToken();
   if (!secret) return fail(secret.error());
   secret_ = *secret;
 
@@ -96,8 +96,8 @@ Result<void> GtkShell::show() {
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_register_uri_scheme(context, std::string(kScheme).c_str(), answerScheme,
-                                         new http::StaticFiles(files_),
-                                         +[](gpointer files) { delete static_cast<http::StaticFiles*>(files); });
+                                         new StaticFiles(files_),
+                                         +[](gpointer files) { delete static_cast<StaticFiles*>(files); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kScheme).c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kScheme).c_str());
@@ -173,11 +173,11 @@ void GtkShell::emit(std::string_view name, const nlohmann::json& payload) {
   });
 }
 
-Result<std::string> GtkShell::openFileDialog(const OpenDialogOptions& options) {
+Result<std::string> GtkShell::openFileDialog(const app::OpenDialogOptions& options) {
   return choosers_.open(window_, options);
 }
 
-Result<std::string> GtkShell::saveFileDialog(const SaveDialogOptions& options) {
+Result<std::string> GtkShell::saveFileDialog(const app::SaveDialogOptions& options) {
   return choosers_.save(window_, options);
 }
 

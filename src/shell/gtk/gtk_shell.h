@@ -27,8 +27,8 @@
 #include "app/service.h"
 #include "core/result.h"
 #include "shell/gtk/file_chooser.h"
-#include "shell/http/static_files.h"
-#include "shell/shell.h"
+#include "shell/static_files.h"
+#include "app/shell.h"
 
 namespace tovrel::shell::gtk {
 
@@ -52,7 +52,7 @@ struct GtkShellOptions {
   std::string iconName = "tovrelkit";
 };
 
-class GtkShell final : public Shell {
+class GtkShell final : public app::Shell {
  public:
   // service must outlive the shell. Main thread, after gtk_init.
   GtkShell(app::Service& service, GtkShellOptions options);
@@ -72,8 +72,8 @@ class GtkShell final : public Shell {
 
   // Shell
   void emit(std::string_view name, const nlohmann::json& payload) override;
-  Result<std::string> openFileDialog(const OpenDialogOptions& options) override;
-  Result<std::string> saveFileDialog(const SaveDialogOptions& options) override;
+  Result<std::string> openFileDialog(const app::OpenDialogOptions& options) override;
+  Result<std::string> saveFileDialog(const app::SaveDialogOptions& options) override;
   void quit() override;
 
   // For tests (main thread): the window and its web view; null before show() and once gone.
@@ -94,7 +94,7 @@ class GtkShell final : public Shell {
 
   app::Service& service_;
   GtkShellOptions options_;
-  http::StaticFiles files_;
+  StaticFiles files_;
   std::string secret_;
   FileChoosers choosers_;
   GThreadPool* pool_ = nullptr;

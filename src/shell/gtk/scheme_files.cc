@@ -17,14 +17,13 @@ std::optional<std::string_view> applicationPath(std::string_view uri) {
 
 bool IsApplicationUri(std::string_view uri) { return applicationPath(uri).has_value(); }
 
-SchemeAnswer AnswerSchemeRequest(const http::StaticFiles& files, std::string_view uri) {
+SchemeAnswer AnswerSchemeRequest(const StaticFiles& files, std::string_view uri) {
   SchemeAnswer answer;
   std::optional<std::string_view> path = applicationPath(uri);
-  http::Response response = path ? files.answer(*path) : http::textResponse(404, "not found\n");
-  if (!path) http::addStaticSecurityHeaders(response);
+  StaticAnswer response = path ? files.answer(*path) : StaticNotFound();
   answer.status = response.status;
   answer.body = std::move(response.body);
-  for (http::Header& header : response.headers) {
+  for (HeaderField& header : response.headers) {
     if (header.name == "Content-Type") {
       // WebKit takes the bare MIME type here ("text/css", not "text/css; charset=utf-8"): with
       // parameters it does not recognise a style sheet. The files are UTF-8, its default.

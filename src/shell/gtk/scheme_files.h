@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/http/http_request.h"
-#include "shell/http/static_files.h"
+#include "shell/static_files.h"
 
 namespace tovrel::shell::gtk {
 
@@ -22,11 +21,11 @@ struct SchemeAnswer {
   int status = 404;
   std::string contentType = "text/plain";  // the bare MIME type
   std::string body;
-  std::vector<http::Header> headers;  // security headers (Content-Security-Policy, ...)
+  std::vector<HeaderField> headers;  // security headers (Content-Security-Policy, ...)
 };
 
 // The answer for uri (as WebKit hands it: "tovrel://app/assets/x.js?v=1").
-SchemeAnswer AnswerSchemeRequest(const http::StaticFiles& files, std::string_view uri);
+SchemeAnswer AnswerSchemeRequest(const StaticFiles& files, std::string_view uri);
 
 // Whether uri is a page of the application (tovrel://app/...), the only thing the window's
 // top frame may show.

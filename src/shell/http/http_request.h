@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/header_field.h"
+
 namespace tovrel::shell::http {
 
-struct Header {
-  std::string name;  // lower case in requests; as written in responses
-  std::string value; // without surrounding spaces and tabs
-};
+using Header = HeaderField;
 
 struct Request {
   std::string method;   // "GET", "POST", ... (case-sensitive, as sent)

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "shell/http/access_token.h"
+#include "shell/access_token.h"
 #include "shell/http/directory_listing.h"
 #include "shell/http/json_body.h"
 
@@ -50,7 +50,7 @@ Response jsonError(int status, std::string_view text) {
 Response refusal(const Request& request, int status, std::string_view text) {
   if (request.path.starts_with("/api/")) return jsonError(status, text);
   Response response = textResponse(status, std::string(text) + "\n");
-  addStaticSecurityHeaders(response);
+  for (Header& header : StaticSecurityHeaders()) response.headers.push_back(std::move(header));
   return response;
 }
 
@@ -63,9 +63,9 @@ Response methodNotAllowed(const Request& request, std::string_view allowed) {
 // The request body as a JSON object, or nullopt when it is not one (or nested too deeply).
 std::optional<nlohmann::json> bodyObject(const Request& request) { return parseJsonObject(request.body); }
 
-nlohmann::json filtersJson(const std::vector<FileFilter>& filters) {
+nlohmann::json filtersJson(const std::vector<app::FileFilter>& filters) {
   nlohmann::json list = nlohmann::json::array();
-  for (const FileFilter& filter : filters) {
+  for (const app::FileFilter& filter : filters) {
     list.push_back({{"displayName", filter.displayName}, {"pattern", filter.pattern}});
   }
   return list;
@@ -143,7 +143,7 @@ void ServeShell::stopOnSignals() {
 
 void ServeShell::emit(std::string_view name, const nlohmann::json& payload) { events_.publish(name, payload); }
 
-Result<std::string> ServeShell::openFileDialog(const OpenDialogOptions& options) {
+Result<std::string> ServeShell::openFileDialog(const app::OpenDialogOptions& options) {
   return dialogs_.ask({{"kind", "open"},
                        {"title", options.title},
                        {"filters", filtersJson(options.filters)},
@@ -152,7 +152,7 @@ Result<std::string> ServeShell::openFileDialog(const OpenDialogOptions& options)
                        {"defaultFilename", ""}});
 }
 
-Result<std::string> ServeShell::saveFileDialog(const SaveDialogOptions& options) {
+Result<std::string> ServeShell::saveFileDialog(const app::SaveDialogOptions& options) {
   return dialogs_.ask({{"kind", "save"},
                        {"title", options.title},
                        {"filters", filtersJson(options.filters)},
@@ -172,7 +172,8 @@ Response ServeShell::handle(const Request& request) {
   }
   if (request.path.starts_with("/api/")) return handleApi(request);
   if (request.method != "GET" && request.method != "HEAD") return methodNotAllowed(request, "GET, HEAD");
-  return staticFiles_.answer(request.path);
+  StaticAnswer file = staticFiles_.answer(request.path);
+  return Response{file.status, std::move(file.headers), std::move(file.body)};
 }
 
 bool ServeShell::hasBearerToken(const Request& request) const {

@@ -56,8 +56,8 @@
 #include "shell/http/dialog_broker.h"
 #include "shell/http/event_hub.h"
 #include "shell/http/http_server.h"
-#include "shell/http/static_files.h"
-#include "shell/shell.h"
+#include "shell/static_files.h"
+#include "app/shell.h"
 
 namespace tovrel::shell::http {
 
@@ -73,7 +73,7 @@ struct ServeOptions {
   std::string developmentAssets;
 };
 
-class ServeShell final : public Shell {
+class ServeShell final : public app::Shell {
  public:
   // service must outlive the shell.
   explicit ServeShell(app::Service& service, ServeOptions options = {});
@@ -112,8 +112,8 @@ class ServeShell final : public Shell {
 
   // Shell
   void emit(std::string_view name, const nlohmann::json& payload) override;
-  Result<std::string> openFileDialog(const OpenDialogOptions& options) override;
-  Result<std::string> saveFileDialog(const SaveDialogOptions& options) override;
+  Result<std::string> openFileDialog(const app::OpenDialogOptions& options) override;
+  Result<std::string> saveFileDialog(const app::SaveDialogOptions& options) override;
   // Same as requestStop(): safe from any thread, also from inside a service call.
   void quit() override;
 

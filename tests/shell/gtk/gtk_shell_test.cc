@@ -298,7 +298,7 @@ TEST_F(GtkShellTest, NativeDialogsHoldOnlyTheirCallerAndAnswerThePath) {
   std::atomic<bool> saved{false};
   Result<std::string> savePath = fail("not answered");
   std::thread saving([&] {
-    SaveDialogOptions options;
+    app::SaveDialogOptions options;
     options.title = "Save notebook";
     options.filters = {{"TovrelKit", "*.tovrel"}, {"Markdown", "*.md;*.markdown"}};
     options.defaultDirectory = folder.string();

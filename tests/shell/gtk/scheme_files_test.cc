@@ -9,14 +9,14 @@ namespace tovrel::shell::gtk {
 namespace {
 
 std::string headerOf(const SchemeAnswer& answer, std::string_view name) {
-  for (const http::Header& header : answer.headers) {
+  for (const HeaderField& header : answer.headers) {
     if (header.name == name) return header.value;
   }
   return "";
 }
 
 TEST(SchemeFiles, ServesTheEmbeddedFilesOnlyEachWithItsPolicy) {
-  http::StaticFiles embedded;
+  StaticFiles embedded;
   const Asset* index = findAsset("index.html");
   ASSERT_NE(index, nullptr);
 

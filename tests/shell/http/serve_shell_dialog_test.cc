@@ -57,7 +57,7 @@ TEST_F(DialogTest, AnOpenDialogIsAnsweredByAConcurrentPost) {
 
 TEST_F(DialogTest, ASaveDialogCarriesItsDefaultsAndCanBeCancelled) {
   auto page = subscribe();
-  SaveDialogOptions options{"Save as", {{"Notebook", "*.tovrel"}, {"Markdown", "*.md;*.markdown"}}, true, "/home/ada", "notes.tovrel"};
+  app::SaveDialogOptions options{"Save as", {{"Notebook", "*.tovrel"}, {"Markdown", "*.md;*.markdown"}}, true, "/home/ada", "notes.tovrel"};
   auto chosen = std::async(std::launch::async, [&] { return shell_->saveFileDialog(options); });
 
   nlohmann::json request = nextRequest(*page);
@@ -94,7 +94,7 @@ TEST_F(DialogTest, UnknownIdsAndMalformedAnswersAreRefused) {
 }
 
 TEST_F(DialogTest, APageThatConnectsLaterStillSeesTheWaitingDialog) {
-  auto chosen = std::async(std::launch::async, [&] { return shell_->openFileDialog(OpenDialogOptions{"Open", {}, false}); });
+  auto chosen = std::async(std::launch::async, [&] { return shell_->openFileDialog(app::OpenDialogOptions{"Open", {}, false}); });
   // Wait until the dialog is waiting: a first page sees it being published.
   auto early = subscribe();
   nlohmann::json request = nextRequest(*early);
@@ -106,13 +106,13 @@ TEST_F(DialogTest, APageThatConnectsLaterStillSeesTheWaitingDialog) {
 
 TEST_F(DialogTest, StoppingTheServerCancelsAWaitingDialog) {
   auto page = subscribe();
-  auto chosen = std::async(std::launch::async, [&] { return shell_->openFileDialog(OpenDialogOptions{"Open", {}, false}); });
+  auto chosen = std::async(std::launch::async, [&] { return shell_->openFileDialog(app::OpenDialogOptions{"Open", {}, false}); });
   nextRequest(*page);
   shell_->stop();
   Result<std::string> path = chosen.get();
   ASSERT_TRUE(path.ok());
   EXPECT_EQ(*path, "");
-  EXPECT_EQ(*shell_->openFileDialog(OpenDialogOptions{}), "") << "a stopped shell cancels at once";
+  EXPECT_EQ(*shell_->openFileDialog(app::OpenDialogOptions{}), "") << "a stopped shell cancels at once";
 }
 
 class DialogTimeoutTest : public DialogTest {
@@ -126,7 +126,7 @@ class DialogTimeoutTest : public DialogTest {
 
 TEST_F(DialogTimeoutTest, AnUnansweredDialogEndsAsCancelled) {
   auto page = subscribe();
-  Result<std::string> path = shell_->saveFileDialog(SaveDialogOptions{"Save", {}, false, "", "x.tovrel"});
+  Result<std::string> path = shell_->saveFileDialog(app::SaveDialogOptions{"Save", {}, false, "", "x.tovrel"});
   ASSERT_TRUE(path.ok());
   EXPECT_EQ(*path, "");
   nlohmann::json request = nextRequest(*page);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "shell/assets.h"
-#include "shell/http/access_token.h"
+#include "shell/access_token.h"
 #include "shell/http/test_support.h"
 
 namespace tovrel::shell::http::testing {

@@ -22,11 +22,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/service.h"
+#include "test_support/raw_connection.h"
 #include "shell/http/serve_shell.h"
 
 namespace tovrel::shell::http::testing {
 
 using namespace std::chrono_literals;
+using test_support::RawConnection;
+using test_support::RawResponse;
 
 inline constexpr std::string_view kToken = "test-token-0123456789abcdef";
 
@@ -37,7 +40,7 @@ inline constexpr std::string_view kToken = "test-token-0123456789abcdef";
 //   anything else → UnknownMethod
 class FakeService final : public app::Service {
  public:
-  Shell* shell = nullptr;  // set once the shell exists
+  app::Shell* shell = nullptr;  // set once the shell exists
 
   app::Answer call(std::string_view method, const nlohmann::json& args) override {
     app::Answer answer;
@@ -55,7 +58,7 @@ class FakeService final : public app::Service {
       answer.kind = app::Answer::Kind::Error;
       answer.error = "disk on fire";
     } else if (method == "OpenDialog") {
-      Result<std::string> path = shell->openFileDialog(OpenDialogOptions{"Open", {{"Notebooks", "*.tovrel"}}, false});
+      Result<std::string> path = shell->openFileDialog(app::OpenDialogOptions{"Open", {{"Notebooks", "*.tovrel"}}, false});
       answer.resultJson = nlohmann::json(path.ok() ? *path : path.error()).dump();
     } else {
       answer.kind = app::Answer::Kind::UnknownMethod;
@@ -134,104 +137,6 @@ inline HttpResult httpRequest(int port, const std::string& method, const std::st
   curl_easy_cleanup(curl);
   return result;
 }
-
-struct RawResponse {
-  int status = 0;
-  std::string head;
-  std::string body;
-};
-
-// A plain TCP connection to 127.0.0.1:port for hand-written requests and event streams.
-class RawConnection {
- public:
-  explicit RawConnection(int port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RawConnection() {
-    if (fd_ >= 0) close(fd_);
-  }
-  RawConnection(const RawConnection&) = delete;
-  RawConnection& operator=(const RawConnection&) = delete;
-
-  bool connected() const { return connected_; }
-
-  bool send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (sent <= 0) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
-  }
-
-  // Reads until the received text contains marker (true) or the time is up or the peer
-  // closed (false). received() keeps everything.
-  bool readUntil(std::string_view marker, std::chrono::milliseconds timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (received_.find(marker) == std::string::npos) {
-      if (!readSome(deadline)) return false;
-    }
-    return true;
-  }
-
-  // Reads until the peer closes the connection (true) or the time is up (false).
-  bool readUntilClosed(std::chrono::milliseconds timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-      if (!readSome(deadline)) return peerClosed_;
-    }
-  }
-
-  // Reads one answer (head and Content-Length body) and removes it from received().
-  std::optional<RawResponse> readResponse(std::chrono::milliseconds timeout = 10s) {
-    if (!readUntil("\r\n\r\n", timeout)) return std::nullopt;
-    std::size_t headEnd = received_.find("\r\n\r\n") + 4;
-    RawResponse response;
-    response.head = received_.substr(0, headEnd);
-    if (response.head.rfind("HTTP/1.1 ", 0) != 0) return std::nullopt;
-    response.status = std::stoi(response.head.substr(9, 3));
-    std::size_t length = 0;
-    std::size_t field = response.head.find("Content-Length: ");
-    if (field != std::string::npos) length = std::stoul(response.head.substr(field + 16));
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (received_.size() < headEnd + length) {
-      if (!readSome(deadline)) return std::nullopt;
-    }
-    response.body = received_.substr(headEnd, length);
-    received_.erase(0, headEnd + length);
-    return response;
-  }
-
-  const std::string& received() const { return received_; }
-  // Drops the first count received bytes (what a test has looked at).
-  void consume(std::size_t count) { received_.erase(0, count); }
-
- private:
-  bool readSome(std::chrono::steady_clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd watched{fd_, POLLIN, 0};
-    if (poll(&watched, 1, static_cast<int>(left.count())) <= 0) return false;
-    char chunk[16384];
-    ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
-    if (got <= 0) {
-      peerClosed_ = true;
-      return false;
-    }
-    received_.append(chunk, static_cast<std::size_t>(got));
-    return true;
-  }
-
-  int fd_ = -1;
-  bool connected_ = false;
-  bool peerClosed_ = false;
-  std::string received_;
-};
 
 // A running ServeShell on a free port with the fake service and the test token.
 class ServeShellTest : public ::testing::Test {

@@ -13,8 +13,12 @@
 #include <mutex>
 #include <vector>
 
+#include "test_support/file_modes.h"
+
 namespace tovrel::shell {
 namespace {
+
+using test_support::modeOf;
 
 namespace fs = std::filesystem;
 
@@ -52,12 +56,6 @@ struct Received {
     return handovers;
   }
 };
-
-mode_t modeOf(const fs::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
-  return status.st_mode & 0777;
-}
 
 TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirst) {
   Handover first{{"tovrelkit"}, "/"};
