@@ -20,6 +20,7 @@
 
 #include "app/service.h"
 #include "shell/http/serve_shell.h"
+#include "test_support/raw_connection.h"
 
 namespace {
 
@@ -46,50 +47,22 @@ class VersionService final : public tovrel::app::Service {
 // One keep-alive connection written and read by hand.
 class RawClient {
  public:
-  explicit RawClient(int port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    int on = 1;
-    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    request_ = "POST /api/call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-               "\r\nAuthorization: Bearer " + std::string(kToken) +
-               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(kBody.size()) + "\r\n\r\n" +
-               std::string(kBody);
-  }
-  ~RawClient() { close(fd_); }
+  explicit RawClient(int port)
+      : connection_(port),
+        request_("POST /api/call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                 "\r\nAuthorization: Bearer " + std::string(kToken) +
+                 "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(kBody.size()) +
+                 "\r\n\r\n" + std::string(kBody)) {}
 
   bool call() {
-    if (!connected_ || send(fd_, request_.data(), request_.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request_.size())) {
-      return false;
-    }
-    buffer_.clear();
-    while (true) {
-      std::size_t headEnd = buffer_.find("\r\n\r\n");
-      if (headEnd != std::string::npos) {
-        std::size_t field = buffer_.find("Content-Length: ");
-        if (field == std::string::npos || field > headEnd) return false;
-        std::size_t length = std::stoul(buffer_.substr(field + 16));
-        if (buffer_.size() >= headEnd + 4 + length) {
-          return buffer_.compare(0, 15, "HTTP/1.1 200 OK") == 0 &&
-                 std::string_view(buffer_).substr(headEnd + 4, length) == kExpectedAnswer;
-        }
-      }
-      char chunk[4096];
-      ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
-      if (got <= 0) return false;
-      buffer_.append(chunk, static_cast<std::size_t>(got));
-    }
+    if (!connection_.connected() || !connection_.send(request_)) return false;
+    std::optional<tovrel::test_support::RawResponse> answer = connection_.readResponse();
+    return answer && answer->status == 200 && answer->body == kExpectedAnswer;
   }
 
  private:
-  int fd_ = -1;
-  bool connected_ = false;
+  tovrel::test_support::RawConnection connection_;
   std::string request_;
-  std::string buffer_;
 };
 
 // One reused libcurl easy handle.

@@ -7,24 +7,17 @@
 #include <fstream>
 
 #include "app/config_paths.h"
+#include "test_support/file_modes.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_dir.h"
 
 namespace tovrel::app {
 namespace {
 
+using test_support::currentUmask;
+using test_support::modeOf;
+
 namespace fs = std::filesystem;
-
-mode_t currentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-mode_t modeOf(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
-}
 
 TEST(CrashBackup, LivesInTheConfigurationDirectoryNamedByTheEnvironment) {
   test_support::TempDir dir;

@@ -9,18 +9,15 @@
 #include <sstream>
 
 #include "core/libs/block_codec.h"
+#include "test_support/file_modes.h"
 #include "test_support/temp_dir.h"
 
 namespace tovrel::app {
 namespace {
 
-namespace fs = std::filesystem;
+using test_support::currentUmask;
 
-mode_t currentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
+namespace fs = std::filesystem;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -12,11 +12,14 @@
 
 #include "app/desktop_entry.h"
 #include "core/files/file_io.h"
+#include "test_support/file_modes.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_dir.h"
 
 namespace tovrel::app {
 namespace {
+
+using test_support::modeOf;
 
 namespace fs = std::filesystem;
 
@@ -32,12 +35,6 @@ std::string readFile(const fs::path& path) {
 void writeFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
-}
-
-mode_t modeOf(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
 }
 
 // A data home (with a space in its path) in a temporary directory, and PATH pointing at

@@ -8,16 +8,12 @@
 #include "core/db/db.h"
 #include "core/db/key_check.h"
 
+#include "test_support/database.h"
+
 namespace tovrel::db {
 namespace {
 
-std::unique_ptr<DB> openWith(std::string_view sql) {
-  auto db = DB::Open();
-  EXPECT_TRUE(db.ok()) << db.error();
-  ExecOutcome outcome = (*db)->Exec(sql);
-  EXPECT_FALSE(outcome.error) << outcome.error->message;
-  return std::move(db).value();
-}
+using test_support::openWith;
 
 TEST(CheckKeyTest, AnswersByTheColumnsValues) {
   struct Case {

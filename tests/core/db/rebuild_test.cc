@@ -13,16 +13,12 @@
 #include "core/db/rebuild_identifiers.h"
 #include "core/db/statement.h"
 
+#include "test_support/database.h"
+
 namespace tovrel::db {
 namespace {
 
-std::unique_ptr<DB> openWith(std::string_view sql) {
-  auto db = DB::Open();
-  EXPECT_TRUE(db.ok()) << db.error();
-  ExecOutcome outcome = (*db)->Exec(sql);
-  EXPECT_FALSE(outcome.error) << outcome.error->message;
-  return std::move(db).value();
-}
+using test_support::openWith;
 
 // The rows of a table as JSON texts, sorted: equal before and after a rebuild when the
 // rebuild kept every row and value.

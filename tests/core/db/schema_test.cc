@@ -9,16 +9,12 @@
 
 #include "core/db/db.h"
 
+#include "test_support/database.h"
+
 namespace tovrel::db {
 namespace {
 
-std::unique_ptr<DB> openWith(std::string_view sql) {
-  auto db = DB::Open();
-  EXPECT_TRUE(db.ok()) << db.error();
-  ExecOutcome outcome = (*db)->Exec(sql);
-  EXPECT_FALSE(outcome.error) << outcome.error->message;
-  return std::move(db).value();
-}
+using test_support::openWith;
 
 std::vector<Table> schemaOf(DB& db) {
   auto tables = Schema(db);

@@ -12,16 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/file_modes.h"
+
 namespace tovrel::libs {
 namespace {
 
-namespace fs = std::filesystem;
+using test_support::currentUmask;
 
-mode_t currentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
+namespace fs = std::filesystem;
 
 class CacheTest : public ::testing::Test {
  protected:
