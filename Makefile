@@ -93,7 +93,11 @@ build/test-asan/build.ninja: CMakeLists.txt
 build/test-tsan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/test-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVREL_SANITIZE=thread
 
-test: test-frontend test-go test-asan test-tsan test-e2e test-desktop
+test: test-layout test-frontend test-go test-asan test-tsan test-e2e test-desktop
+
+# The layering of src/: core includes only core, app only core and app.
+test-layout:
+	scripts/check_includes.sh
 
 # The front end's type check (0 errors, 0 warnings), its unit tests and the build scripts' tests.
 test-frontend: $(NODE_MODULES)
