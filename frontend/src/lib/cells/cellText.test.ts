@@ -40,9 +40,14 @@ describe('the PHP output switch', () => {
     expect(phpOutputOnPage(expected)).toBe(onPage);
   });
 
-  it('reads only the exact word output=html as the page', () => {
+  it('reads only the output word with the value html as the page', () => {
     expect(phpOutputOnPage('output=htmlx')).toBe(false);
     expect(phpOutputOnPage('x=output=html')).toBe(false);
     expect(phpOutputOnPage('table=a output=html')).toBe(true);
+  });
+
+  it('follows the last output word, as the run does', () => {
+    expect(phpOutputOnPage('output=html output=text')).toBe(false);
+    expect(phpOutputOnPage('output=text output=html')).toBe(true);
   });
 });

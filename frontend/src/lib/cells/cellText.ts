@@ -1,5 +1,7 @@
 // Small readings of a code cell's text and info string for its head and its folded bar.
 
+import { infoValue, withInfoValue } from '../store/infoString';
+
 /** Number of lines of a body; a final line break ends the last line and starts none. "" has none. */
 export function lineCount(body: string): number {
   if (body === '') return 0;
@@ -17,16 +19,9 @@ export function firstNonBlankLine(body: string): string {
   return '';
 }
 
-const outputWord = 'output=';
-const pageOutput = 'output=html';
-
-function words(info: string): string[] {
-  return info.split(/\s+/).filter((word) => word !== '');
-}
-
-/** Whether a PHP cell's info sends its output to the page as HTML. */
+/** Whether a PHP cell's info sends its output to the page as HTML: its `output` word says "html". */
 export function phpOutputOnPage(info: string): boolean {
-  return words(info).includes(pageOutput);
+  return infoValue(info, 'output') === 'html';
 }
 
 /**
@@ -34,7 +29,5 @@ export function phpOutputOnPage(info: string): boolean {
  * "output=html" is appended. The other words keep their order, joined by single blanks.
  */
 export function withPhpOutput(info: string, onPage: boolean): string {
-  const kept = words(info).filter((word) => !word.startsWith(outputWord));
-  if (onPage) kept.push(pageOutput);
-  return kept.join(' ');
+  return withInfoValue(info, 'output', onPage ? 'html' : null);
 }

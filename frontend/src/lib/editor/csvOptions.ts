@@ -1,6 +1,8 @@
 // The options menu of CSV cells: each option sets one key=value word of the cell's info string
 // (the words that tell the CSV loader the table name, primary key and separator).
 
+import { withInfoValue } from '../store/infoString';
+
 /** One entry of the CSV cell's options menu; its label and description come from the catalogue. */
 export interface CsvOption {
   id: 'csvPk' | 'csvNoPk' | 'csvSemicolon' | 'csvTab';
@@ -29,10 +31,7 @@ export function applyCsvOption(
   info: string,
   option: Pick<CsvOption, 'key' | 'value'>,
 ): { info: string; select?: { from: number; to: number } } {
-  const prefix = option.key + '=';
-  const words = info.split(/\s+/).filter((word) => word !== '' && !word.startsWith(prefix));
-  words.push(prefix + option.value);
-  const next = words.join(' ');
+  const next = withInfoValue(info, option.key, option.value);
   if (option.value !== placeholderValue) return { info: next };
   return { info: next, select: { from: next.length - placeholderValue.length, to: next.length } };
 }

@@ -2,6 +2,7 @@
 // and how the answer becomes the cell's output. Each step returns whether the cell succeeded; a
 // call that rejects throws a CallFailure (./calls.ts) and leaves the reporting to the engine.
 
+import { phpOutputOnPage } from '../cells/cellText';
 import { t } from '../i18n';
 import type { CellState, DocumentState } from '../store/types';
 import { callService, execOnPage } from './calls';
@@ -9,16 +10,6 @@ import { bareImportsOf, packageName } from './imports';
 import { libraryState } from './libraryState';
 import type { CsvOutput, GoOutput, JsOutput, PhpOutput, SqlOutput, WebOutput } from './outputs';
 import { pageManager } from './pageManager';
-
-/** Whether a PHP cell's info string asks for HTML output: its last `output=` word says "html". */
-export function wantsHtmlOutput(info: string): boolean {
-  let output = '';
-  for (const word of info.split(/\s+/)) {
-    const cut = word.indexOf('=');
-    if (cut >= 0 && word.slice(0, cut) === 'output') output = word.slice(cut + 1);
-  }
-  return output === 'html';
-}
 
 async function runSql(doc: DocumentState, cell: CellState): Promise<boolean> {
   const run = await callService('RunSQL', doc.sid, cell.body);
@@ -44,7 +35,7 @@ async function runGo(doc: DocumentState, cell: CellState): Promise<boolean> {
 
 async function runPhp(doc: DocumentState, cell: CellState): Promise<boolean> {
   const run = await callService('RunPHP', doc.sid, cell.body);
-  const html = wantsHtmlOutput(cell.info);
+  const html = phpOutputOnPage(cell.info);
   const output: PhpOutput = { type: 'php', output: run.output ?? '', html, notInstalled: run.notInstalled === true };
   if (run.error) output.error = run.error;
   cell.output = output;

@@ -7,6 +7,7 @@
 // document or a deleted cell can never be mistaken for a newer one.
 
 import { t } from '../i18n';
+import { infoWords } from './infoString';
 import type { CellKind, CellRecord, CellState, DocumentRecord, DocumentState } from './types';
 
 /** A deleted cell as it was, with the position it had, so undo can put it back. */
@@ -60,7 +61,7 @@ function cellFromRecord(record: CellRecord): CellState {
   let collapsed = false;
   if (kind === 'code') {
     info = record.info ?? '';
-    const words = info.split(/\s+/).filter((word) => word !== '');
+    const words = infoWords(info);
     if (words.includes(collapsedWord)) {
       collapsed = true;
       info = words.filter((word) => word !== collapsedWord).join(' ');
