@@ -3,6 +3,7 @@
 // every change of what they read; each item's `run` performs its action.
 
 import { i18n, languages, setLanguage, t } from '../i18n';
+import { importCsvIntoNewDocument } from '../data/csvImport';
 import { close, newDocument, open, openExample, quit, save } from '../lifecycle';
 import { runAll } from '../run/engine';
 import { recent } from '../start/recent.svelte';
@@ -62,8 +63,7 @@ function fileMenu(hasDocuments: boolean): Menu {
   items.push(
     separator,
     action(t('file.example'), openExample),
-    // CSV import into a new document needs the data panel's import, which is not built yet.
-    action(`${t('csv.import')}…`, () => {}, { enabled: false }),
+    action(`${t('csv.import')}…`, () => importCsvIntoNewDocument()),
   );
   const present = recent.items.filter((file) => !file.missing).slice(0, recentInMenu);
   if (present.length > 0) {

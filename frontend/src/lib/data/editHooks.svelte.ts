@@ -1,0 +1,32 @@
+// What the data panel offers for changing tables, which the table-editing views plug into: the
+// new-table dialog, the context menus of tables and columns, the grid's edit mode, and the
+// schema diagram. Until a hook is set the panel leaves its control out (no button that does
+// nothing); a right click then keeps the browser's default.
+
+import type { Component } from 'svelte';
+import type { Column, Table } from './records';
+
+/** Where a menu or dialog was asked for, and for which state of which document. */
+export interface EditContext {
+  sid: string;
+  state: string;
+}
+
+export interface DataEditHooks {
+  /** The "+ New table" button of the schema list. */
+  newTable?: (context: EditContext) => void;
+  /** A right click on a table item of the schema list. */
+  tableMenu?: (context: EditContext, table: Table, event: MouseEvent) => void;
+  /** A right click on a column of an expanded table item. */
+  columnMenu?: (context: EditContext, table: Table, column: Column, event: MouseEvent) => void;
+  /** The grid bar's edit button (not shown for views). */
+  editGrid?: (context: EditContext, table: Table) => void;
+  /**
+   * The schema diagram of the shown state, drawn in the "er" view and in the enlarged overlay;
+   * onOpenTable opens a table in the tables view.
+   */
+  diagram?: Component<{ tables: readonly Table[]; onOpenTable: (name: string) => void }>;
+}
+
+/** The hooks in use; the editing views set theirs when they load. */
+export const dataEditHooks: DataEditHooks = $state({});
