@@ -1,6 +1,7 @@
 // The Go cell's Format button: the service formats the body the way gofmt does.
 
 import { bridge } from '../bridge';
+import { errorMessage } from '../errorMessage';
 
 /** What `FormatGo` answers: the formatted code, or the code unchanged and the formatter's error. */
 export interface FormatResult {
@@ -21,7 +22,7 @@ export async function formatGoCell(cell: { body: string }): Promise<string> {
   try {
     answer = await bridge().call('FormatGo', body);
   } catch (error) {
-    return error instanceof Error ? error.message : String(error);
+    return errorMessage(error);
   }
   if (answer.error !== '') return answer.error;
   if (cell.body === body) cell.body = answer.code;

@@ -4,6 +4,7 @@
 // reason (answered here or by another page, timed out).
 
 import { bridge, type ServeBridge } from '../bridge';
+import { errorMessage } from '../errorMessage';
 import {
   initialFilterIndex,
   joinPath,
@@ -34,10 +35,6 @@ export function serveChooserService(): ChooserService {
       await serve.post('api/dialog', answer);
     },
   };
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** The dialogs waiting for this page, in arrival order; the first one is on screen. */
@@ -125,7 +122,7 @@ export class ChooserSession {
     try {
       answer = await this.service.listDir(path);
     } catch (error) {
-      answer = { error: messageOf(error) };
+      answer = { error: errorMessage(error) };
     }
     if (mine !== this.latest) return false;
     this.busy = false;
@@ -195,7 +192,7 @@ export class ChooserSession {
       await this.service.answer(answer);
       return true;
     } catch (error) {
-      this.error = messageOf(error);
+      this.error = errorMessage(error);
       return false;
     } finally {
       this.busy = false;

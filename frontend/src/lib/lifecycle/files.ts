@@ -6,6 +6,7 @@
 
 import { tick } from 'svelte';
 import { bridge } from '../bridge';
+import { errorMessage } from '../errorMessage';
 import { t } from '../i18n';
 import { resetSession } from '../run/session';
 import { alertBox } from '../shell/dialogs.svelte';
@@ -18,7 +19,7 @@ import { exampleText } from './example';
 import { openOnHost, saveOnHost } from './hostFiles';
 import { collectImports } from './imports';
 import { proposedFileName, showLoaded, switchToOpen } from './loading';
-import { errorMessage, targetDocument } from './target';
+import { targetDocument } from './target';
 
 /** Makes a new document with one empty text cell in edit mode, and an empty session. */
 export async function newDocument(): Promise<void> {

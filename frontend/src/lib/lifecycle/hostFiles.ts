@@ -3,6 +3,7 @@
 // The service still parses and renders the notebook text.
 
 import { bridge } from '../bridge';
+import { errorMessage } from '../errorMessage';
 import { t } from '../i18n';
 import { alertBox } from '../shell/dialogs.svelte';
 import { recent } from '../start/recent.svelte';
@@ -12,7 +13,6 @@ import { ui } from '../store/ui.svelte';
 import { hostCreate, hostOpen, hostRead, hostWrite } from './alternativeHost';
 import { collectImports } from './imports';
 import { proposedFileName, showLoaded, switchToOpen } from './loading';
-import { errorMessage } from './target';
 
 const contentScheme = 'content://';
 

@@ -16,8 +16,3 @@ export function targetDocument(): DocumentState {
   const active = docs.active;
   return canReplace(active, docs.isPristine(active)) ? active : docs.newDocument();
 }
-
-/** The text of a failed call or thrown value. */
-export function errorMessage(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}

@@ -6,6 +6,7 @@
 // hands it to the host's create call, which lets the user place the file.
 
 import { bridge } from '../bridge';
+import { errorMessage } from '../errorMessage';
 import { t } from '../i18n';
 import { filesHost, hostCreate } from '../lifecycle/alternativeHost';
 import { ui } from '../store/ui.svelte';
@@ -70,6 +71,6 @@ export async function exportCsv(source: CsvExportSource, flavour: CsvFlavour): P
     const saved = await saveCsv(source, flavour);
     if (saved !== '') ui.showToast(t('csv.saved', { name: lastPathComponent(saved) }));
   } catch (error) {
-    ui.showToast(t('file.error', { message: error instanceof Error ? error.message : String(error) }));
+    ui.showToast(t('file.error', { message: errorMessage(error) }));
   }
 }

@@ -4,6 +4,7 @@
 // changed, so the data panel knows to refresh.
 
 import { bridge } from '../bridge';
+import { errorMessage } from '../errorMessage';
 import type { QueryRun } from '../run/records';
 import { docs } from '../store/documents.svelte';
 
@@ -16,7 +17,7 @@ export async function answerSqlRequest(sid: string, reqId: number, query: string
   try {
     run = await bridge().call('Query', sid, query, args);
   } catch (error) {
-    return { type: 'sqlResult', reqId, error: error instanceof Error ? error.message : String(error) };
+    return { type: 'sqlResult', reqId, error: errorMessage(error) };
   }
   if (run.error) return { type: 'sqlResult', reqId, error: run.error.message || run.error.code };
   const doc = docs.items.find((candidate) => candidate.sid === sid);

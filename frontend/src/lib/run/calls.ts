@@ -2,6 +2,7 @@
 // the operation, which the engine turns into the cell's "callError" output.
 
 import { bridge } from '../bridge';
+import { errorMessage } from '../errorMessage';
 import type { MethodArgs, MethodName, MethodResult } from '../service/methods';
 import type { CallErrorOutput } from './outputs';
 import { pageManager, type ExecResult, type PageKind } from './pageManager';
@@ -22,13 +23,9 @@ export class CallFailure extends Error {
   }
 }
 
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
 /** Any exception as a CallFailure; one that is not yet gets the operation name given. */
 export function asCallFailure(error: unknown, method: string): CallFailure {
-  return error instanceof CallFailure ? error : new CallFailure(method, messageOf(error));
+  return error instanceof CallFailure ? error : new CallFailure(method, errorMessage(error));
 }
 
 /** Calls a service method; a rejection becomes a CallFailure carrying the method's name. */
@@ -36,7 +33,7 @@ export async function callService<M extends MethodName>(method: M, ...args: Meth
   try {
     return await bridge().call(method, ...args);
   } catch (error) {
-    throw new CallFailure(method, messageOf(error));
+    throw new CallFailure(method, errorMessage(error));
   }
 }
 
@@ -48,7 +45,7 @@ export async function execOnPage(sid: string, cellId: string, kind: PageKind, co
   try {
     return await pageManager().exec(sid, cellId, kind, code);
   } catch (error) {
-    throw new CallFailure('exec', messageOf(error));
+    throw new CallFailure('exec', errorMessage(error));
   }
 }
 
@@ -57,6 +54,6 @@ export async function reloadPage(sid: string, imports: Record<string, string> | 
   try {
     await pageManager().reload(sid, imports);
   } catch (error) {
-    throw new CallFailure('reload', messageOf(error));
+    throw new CallFailure('reload', errorMessage(error));
   }
 }

@@ -3,6 +3,7 @@
 // before the first answer and after a failed `AssociationStatus` the item stays hidden.
 
 import { bridge } from '../bridge';
+import { errorMessage } from '../errorMessage';
 import { t } from '../i18n';
 import { alertBox } from './dialogs.svelte';
 import { ui } from '../store/ui.svelte';
@@ -37,7 +38,7 @@ class AssociationState {
       await bridge().call(remove ? 'RemoveFileAssociation' : 'RegisterFileAssociation');
       ui.showToast(t(remove ? 'assoc.removed' : 'assoc.done'));
     } catch (error) {
-      void alertBox(t('file.error', { message: error instanceof Error ? error.message : String(error) }));
+      void alertBox(t('file.error', { message: errorMessage(error) }));
     }
     await this.refresh();
   }

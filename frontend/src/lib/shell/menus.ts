@@ -2,6 +2,7 @@
 // theme, language and the file association. Called inside a derivation, so the menus follow
 // every change of what they read; each item's `run` performs its action.
 
+import { errorMessage } from '../errorMessage';
 import { i18n, languages, setLanguage, t } from '../i18n';
 import { importCsvIntoNewDocument } from '../data/csvImport';
 import { close, newDocument, open, openExample, quit, save } from '../lifecycle';
@@ -40,7 +41,7 @@ async function clearRecent(): Promise<void> {
   try {
     await recent.clear();
   } catch (error) {
-    await alertBox(t('file.error', { message: error instanceof Error ? error.message : String(error) }));
+    await alertBox(t('file.error', { message: errorMessage(error) }));
   }
 }
 
