@@ -1,7 +1,8 @@
 // The two modal questions of the shell: an alert with its message and OK, and the question
 // whether to save a document (Don't save / Cancel / Save). At most one box of each kind is
 // shown; a request made while one is showing waits until that box is answered, so no message
-// is lost and no answer goes to the wrong caller.
+// is lost and no answer goes to the wrong caller. Every modal box on screen (these two and the
+// serve-mode file chooser) is counted in `modalBoxes`, which the menus and shortcuts consult.
 
 export type SaveAnswer = 'save' | 'discard' | 'cancel';
 
@@ -48,3 +49,23 @@ export function alertBox(message: string): Promise<void> {
 export function askSave(question: string): Promise<SaveAnswer> {
   return saveQuestionQueue.ask(question);
 }
+
+/** The modal boxes on screen; while any is, the menus and keyboard shortcuts act on nothing behind it. */
+class ModalBoxes {
+  private count = $state(0);
+
+  /** Whether a modal box is on screen. */
+  get open(): boolean {
+    return this.count > 0;
+  }
+
+  /** Svelte attachment for a modal box's element: counts the box as open while it is mounted. */
+  readonly attach = (): (() => void) => {
+    this.count++;
+    return () => {
+      this.count--;
+    };
+  };
+}
+
+export const modalBoxes = new ModalBoxes();

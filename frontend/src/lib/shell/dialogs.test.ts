@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { alertBox, alertQueue, askSave, saveQuestionQueue } from './dialogs.svelte';
+import { alertBox, alertQueue, askSave, modalBoxes, saveQuestionQueue } from './dialogs.svelte';
 
 describe('dialogs', () => {
   it('shows one save question at a time and answers each caller in turn', async () => {
@@ -23,5 +23,15 @@ describe('dialogs', () => {
     expect(saveQuestionQueue.current?.text).toBe('Save?');
     saveQuestionQueue.answer('save');
     expect(await question).toBe('save');
+  });
+
+  it('counts a modal box as open until the last one on screen is removed', () => {
+    expect(modalBoxes.open).toBe(false);
+    const removeChooser = modalBoxes.attach();
+    const removeAlert = modalBoxes.attach();
+    removeChooser();
+    expect(modalBoxes.open).toBe(true);
+    removeAlert();
+    expect(modalBoxes.open).toBe(false);
   });
 });

@@ -3,6 +3,7 @@
 
 import { docs } from '../store/documents.svelte';
 import { performShortcut } from './commands';
+import { modalBoxes } from './dialogs.svelte';
 import { hasQuit } from '../lifecycle/alternativeHost';
 import { shortcutFor } from './shortcuts';
 
@@ -29,7 +30,7 @@ function onKeyDown(event: KeyboardEvent): void {
   if (!shortcut) return;
   // While a modal box asks something, no shortcut acts behind it; the browser's own meaning of
   // the key (save the page, close the window) stays suppressed all the same.
-  const modalOpen = document.querySelector('[aria-modal="true"]') !== null;
+  const modalOpen = modalBoxes.open;
   if (modalOpen && shortcut !== 'undoDelete') {
     event.preventDefault();
     return;
