@@ -107,10 +107,15 @@ class UiState {
     this.toastAction = null;
   }
 
+  /** Opens the side panel on a tab. */
+  openPanel(tab: PanelTab): void {
+    this.panelOpen = true;
+    this.panelTab = tab;
+  }
+
   /** Opens the side panel on the data tab showing state ("@live", "@empty" or a cell id). */
   openDataPanel(state: string, table = ''): void {
-    this.panelOpen = true;
-    this.panelTab = 'data';
+    this.openPanel('data');
     this.dataState = state;
     if (table !== '') this.dataTable = table;
   }
