@@ -1,12 +1,14 @@
 # TovrelKit: one entry point for everything a developer or CI does.
 #   make deps           install what is missing (apt-get as root, else print the line to run),
 #                       then the front end's npm packages (npm ci, when the lock file changed)
-#                       and the Go helper's modules; says what to install when Node.js or Go is missing
+#                       and the Go helper's modules and test packages; says what to install when
+#                       Node.js or Go is missing
 #   make build          the front end (frontend/dist), then build/tovrelkit with it embedded
 #                       (release build of the whole tree)
 #   make run            build and start TovrelKit: the desktop window when $DISPLAY or $WAYLAND_DISPLAY is set,
 #                       else serve mode (prints the address and opens the browser)
 #   make test           every test suite below, in this order
+#   make test-layout    the include check of src/: core includes only core, app only core and app
 #   make test-frontend  svelte-check, Vitest and the build scripts' tests
 #   make test-go        the Go helper's tests (race detector) and the Landlock test without cgo
 #   make test-asan      the C++ tests under AddressSanitizer + UndefinedBehaviorSanitizer
@@ -44,12 +46,15 @@ FRONTEND_INPUTS := $(shell find frontend/src frontend/scripts frontend/public -t
 	frontend/index.html frontend/package.json frontend/package-lock.json frontend/vite.config.ts \
 	frontend/tsconfig.json
 FRONTEND_DIST := frontend/dist/licenses-go.json
+# Real npm packages (lodash-es, preact, d3-array) that the library service's tests and
+# benchmark serve from a loopback CDN, installed by npm ci from their committed lock file.
+LIBS_FIXTURES := helper/internal/libs/testdata/npm/node_modules/.package-lock.json
 
 .PHONY: deps deps-debian deps-node node-present go-present build build-app frontend run \
 	test test-asan test-tsan test-frontend test-e2e test-desktop bench fuzz clean \
 	deps-go helper test-go bench-go
 
-deps: deps-debian deps-node deps-go
+deps: deps-debian deps-node deps-go $(LIBS_FIXTURES)
 
 deps-debian:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do \
@@ -168,6 +173,11 @@ go-present:
 deps-go: go-present
 	cd helper && $(GO) mod download
 
+# The library service's test packages, installed like the front end's.
+$(LIBS_FIXTURES): helper/internal/libs/testdata/npm/package-lock.json | node-present
+	cd helper/internal/libs/testdata/npm && npm ci --no-audit --no-fund --ignore-scripts
+	@touch $@
+
 $(HELPER_SYMBOLS): helper/internal/gen/symbolsgen/main.go helper/internal/stdlist/stdlist.go helper/go.sum
 	cd helper/internal/symbols && $(GO) run ../gen/symbolsgen .
 	@mkdir -p $(dir $@) && touch $@
@@ -181,13 +191,15 @@ build/tovrelkit-helper: $(HELPER_SYMBOLS) $(HELPER_EXPORTDATA) $(HELPER_SOURCES)
 helper: build/tovrelkit-helper
 
 # The helper's Go tests (with the race detector); they run the worker as a real process.
-test-go: build/tovrelkit-helper
+test-go: build/tovrelkit-helper $(LIBS_FIXTURES)
 	cd helper && TOVRELKIT_HELPER=$(CURDIR)/build/tovrelkit-helper $(GO) test -race -count=1 ./...
 	cd helper && CGO_ENABLED=0 $(GO) test -count=1 ./internal/sandbox
 
-# Recursive Fibonacci in the interpreter against the same code compiled.
-bench-go: build/tovrelkit-helper
+# Recursive Fibonacci in the interpreter against the same code compiled; the first build of
+# lodash-es from a loopback CDN, split into fetching and bundling.
+bench-go: build/tovrelkit-helper $(LIBS_FIXTURES)
 	cd helper && $(GO) run ./internal/bench/fibratio
+	cd helper && $(GO) run ./internal/bench/libsbuild
 
 build/fuzz/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREL_FUZZ=ON

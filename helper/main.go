@@ -3,6 +3,7 @@
 //
 //	gocell-worker   the Go cell worker (one per document session)
 //	gotools         the checker and formatter service for Go cells
+//	libs            the library service of JavaScript cells: registry look-ups and bundling
 package main
 
 import (
@@ -11,6 +12,7 @@ import (
 	"time"
 
 	"tovrelkit/helper/internal/gotools"
+	"tovrelkit/helper/internal/libs"
 	"tovrelkit/helper/internal/lifeline"
 	"tovrelkit/helper/internal/sandbox"
 	"tovrelkit/helper/internal/worker"
@@ -18,7 +20,7 @@ import (
 
 func main() {
 	if len(os.Args) < 2 {
-		fmt.Fprintln(os.Stderr, "usage: tovrelkit-helper gocell-worker|gotools")
+		fmt.Fprintln(os.Stderr, "usage: tovrelkit-helper gocell-worker|gotools|libs")
 		os.Exit(2)
 	}
 	// A killed application must not leave a worker spinning in a cell's endless loop.
@@ -34,6 +36,9 @@ func main() {
 		err = worker.RunWorker(os.Stdin, os.Stdout)
 	case "gotools":
 		err = gotools.Serve(os.Stdin, os.Stdout)
+	case "libs":
+		home, _ := os.UserHomeDir()
+		err = libs.NewService(libs.ConfigFromEnvironment(os.Getenv, home)).Serve(os.Stdin, os.Stdout)
 	default:
 		fmt.Fprintf(os.Stderr, "tovrelkit-helper: unknown subcommand %q\n", os.Args[1])
 		os.Exit(2)

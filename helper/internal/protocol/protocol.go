@@ -1,6 +1,7 @@
 // Package protocol holds the messages the helper's subcommands and the application
 // exchange as JSON lines over standard input and output: the Go cell worker's (this file),
-// the checker and formatter service's (tools.go), and the conversion of decoded JSON values.
+// the checker and formatter service's (tools.go), the library service's (libs.go), and the
+// conversion of decoded JSON values.
 package protocol
 
 import (
