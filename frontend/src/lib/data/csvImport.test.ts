@@ -5,7 +5,8 @@ vi.mock('../i18n', () => ({
     Object.keys(params).length === 0 ? key : `${key}(${Object.entries(params).map(([k, v]) => `${k}=${String(v)}`).join(',')})`,
   formatNumber: (n: number) => String(n),
 }));
-vi.mock('../run/engine', () => ({ runAll: vi.fn(), resetDocument: vi.fn(), closeDocumentSession: vi.fn() }));
+vi.mock('../run/engine', () => ({ runAll: vi.fn() }));
+vi.mock('../run/session', () => ({ resetSession: vi.fn(), closeSession: vi.fn() }));
 
 import { docs } from '../store/documents.svelte';
 import type { CellStatus, DocumentState } from '../store/types';

@@ -13,7 +13,8 @@
 import { bridge } from '../bridge';
 import { formatNumber, t } from '../i18n';
 import { filesHost, hostOpen } from '../lifecycle/alternativeHost';
-import { closeDocumentSession, resetDocument, runAll } from '../run/engine';
+import { runAll } from '../run/engine';
+import { closeSession, resetSession } from '../run/session';
 import { docs } from '../store/documents.svelte';
 import type { DocumentState } from '../store/types';
 import { ui } from '../store/ui.svelte';
@@ -119,12 +120,12 @@ export async function importCsv(doc: DocumentState = docs.active, deps: CsvImpor
 export async function importCsvIntoNewDocument(deps: CsvImportDeps = defaultDeps()): Promise<void> {
   const doc = docs.newDocument();
   try {
-    await resetDocument(doc);
+    await resetSession(doc);
   } catch {
     // The service makes the session on its first call anyway.
   }
   await importCsv(doc, deps);
   if (doc.cells.length > 0) return;
-  await closeDocumentSession(doc).catch(() => {});
+  await closeSession(doc).catch(() => {});
   docs.removeDocument(doc.sid);
 }

@@ -8,6 +8,7 @@ import { tick } from 'svelte';
 import { bridge } from '../bridge';
 import { errorMessage } from '../errorMessage';
 import { t } from '../i18n';
+import { collectImports } from '../run/imports';
 import { resetSession } from '../run/session';
 import { alertBox } from '../shell/dialogs.svelte';
 import { recent } from '../start/recent.svelte';
@@ -17,7 +18,6 @@ import { ui } from '../store/ui.svelte';
 import { filesHost } from './alternativeHost';
 import { exampleText } from './example';
 import { openOnHost, saveOnHost } from './hostFiles';
-import { collectImports } from './imports';
 import { proposedFileName, showLoaded, switchToOpen } from './loading';
 import { targetDocument } from './target';
 

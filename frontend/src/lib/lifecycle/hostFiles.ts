@@ -5,13 +5,13 @@
 import { bridge } from '../bridge';
 import { errorMessage } from '../errorMessage';
 import { t } from '../i18n';
+import { collectImports } from '../run/imports';
 import { alertBox } from '../shell/dialogs.svelte';
 import { recent } from '../start/recent.svelte';
 import { docs } from '../store/documents.svelte';
 import type { DocumentState } from '../store/types';
 import { ui } from '../store/ui.svelte';
 import { hostCreate, hostOpen, hostRead, hostWrite } from './alternativeHost';
-import { collectImports } from './imports';
 import { proposedFileName, showLoaded, switchToOpen } from './loading';
 
 const contentScheme = 'content://';

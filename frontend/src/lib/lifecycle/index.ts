@@ -5,4 +5,3 @@ export { newDocument, open, openExample, save } from './files';
 export { startUp, takeOpenRequests } from './startup';
 export { lifecycle } from './state.svelte';
 export { hasQuit } from './alternativeHost';
-export { collectImports } from './imports';

@@ -3,7 +3,7 @@
 // (console output to the run engine's log sink).
 
 import { onPageLog } from '../run/logSink';
-import { setPageManager } from '../run/pageManager';
+import { setPageManager } from '../run/pageRunner';
 import { FramePageManager } from './pageManager';
 import { routePageMessage } from './routing';
 

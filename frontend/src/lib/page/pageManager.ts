@@ -7,7 +7,7 @@
 // document announces itself with "boot", is sent the page document (./pageDocument.ts) as
 // {type: "load", html}, writes it over itself, and the bridge in it posts "ready".
 
-import type { ExecResult, PageKind, PageManager, TransformResult } from '../run/pageManager';
+import type { ExecResult, PageKind, PageManager, TransformResult } from '../run/pageRunner';
 import { pageDocument } from './pageDocument';
 import { countPart, forgetPageStatus, resetPageStatus } from './pageStatus.svelte';
 import { TransformError, transformCell } from './transform';

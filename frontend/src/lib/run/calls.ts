@@ -5,7 +5,7 @@ import { bridge } from '../bridge';
 import { errorMessage } from '../errorMessage';
 import type { MethodArgs, MethodName, MethodResult } from '../service/methods';
 import type { CallErrorOutput } from './outputs';
-import { pageManager, type ExecResult, type PageKind } from './pageManager';
+import { pageManager, type ExecResult, type PageKind } from './pageRunner';
 
 /** A rejected call during a run: which operation, and the text it rejected with. */
 export class CallFailure extends Error {

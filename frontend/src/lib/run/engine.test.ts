@@ -2,12 +2,14 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { deferred } from '../lifecycle/fakeService';
 import { t } from '../i18n';
 import type { DocumentState } from '../store/types';
-import { closeDocumentSession, libraryState, resetDocument, runAll, runAndNext, runCell } from './engine';
+import { runAll, runCell } from './engine';
+import { libraryState } from './libraryState';
 import type { CellOutput } from './outputs';
-import { defaultPageManager, setPageManager } from './pageManager';
+import { setPageManager } from './pageRunner';
+import { closeSession, resetSession } from './session';
 import { callLines, installFakes, makeDoc } from './testing';
 
-afterEach(() => setPageManager(defaultPageManager));
+afterEach(() => setPageManager(null));
 
 const statuses = (doc: DocumentState) => doc.cells.map((cell) => cell.status);
 const numbers = (doc: DocumentState) => doc.cells.map((cell) => cell.execNo);
@@ -122,10 +124,10 @@ describe('run cell', () => {
     expect(doc).toMatchObject({ running: false, runCounter: 3 });
   });
 
-  it('run and go to next runs the cell and resolves after the run', async () => {
+  it('running one cell resolves after its run and leaves the cells below alone', async () => {
     installFakes();
     const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
-    await runAndNext(doc.cells[0].id, doc);
+    await runCell(doc.cells[0].id, doc);
     expect(statuses(doc)).toEqual(['ok', 'idle']);
     expect(doc.running).toBe(false);
   });
@@ -143,7 +145,7 @@ describe('superseded runs', () => {
     const first = runAll(doc);
     await until(() => service.methods().filter((method) => method === 'RunSQL').length === 2);
     expect(doc.cells[1].status).toBe('running');
-    await resetDocument(doc);
+    await resetSession(doc);
     const countAfterReset = doc.runCounter;
     held.resolve({ results: [], error: null });
     await first;
@@ -162,7 +164,7 @@ describe('superseded runs', () => {
     const run = runAll(doc);
     await until(() => service.methods().includes('Reset'));
     service.handlers.Reset = () => null;
-    const reset = resetDocument(doc);
+    const reset = resetSession(doc);
     held.resolve(null);
     await Promise.all([run, reset]);
     expect(doc).toMatchObject({ hasRun: false, running: false });
@@ -175,7 +177,7 @@ describe('superseded runs', () => {
     const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
     const run = runAll(doc);
     await until(() => doc.cells[0].status === 'running');
-    await closeDocumentSession(doc);
+    await closeSession(doc);
     held.resolve({ results: [], error: null });
     await run;
     expect(service.methods()).toEqual(['Reset', 'page.reload', 'RunSQL', 'page.drop', 'CloseSession']);
@@ -375,14 +377,14 @@ describe('per-kind steps', () => {
     expect(statuses(doc)).toEqual(['error', 'skipped']);
   });
 
-  it('without a page runner, web cells say so', async () => {
+  it('without a page runner, a web cell fails with the failed page call', async () => {
     installFakes();
-    setPageManager(defaultPageManager);
+    setPageManager(null);
     const doc = makeDoc([['css', 'p{}']]);
-    await runAll(doc);
+    await runCell(doc.cells[0].id, doc);
     expect(doc.cells[0]).toMatchObject({
       status: 'error',
-      output: { type: 'web', error: { message: 'Web cells need the page runner, which this build does not have yet.' } },
+      output: { type: 'callError', method: 'reload', message: 'no page runner is installed' },
     });
   });
 
@@ -485,7 +487,7 @@ describe('reset and close', () => {
     await runAll(doc);
     service.calls.length = 0;
     const before = doc.runId;
-    await resetDocument(doc);
+    await resetSession(doc);
     expect(callLines(service)).toEqual([`Reset(${doc.sid})`, `page.reload(${doc.sid}, null)`]);
     expect(doc.cells[0]).toMatchObject({ status: 'idle', output: null, execNo: 0 });
     expect(doc).toMatchObject({ hasRun: false, execCounter: 0, running: false, runId: before + 1 });
@@ -497,7 +499,7 @@ describe('reset and close', () => {
     const doc = makeDoc([['js', "import x from 'pkg'"]]);
     await runAll(doc);
     service.calls.length = 0;
-    await closeDocumentSession(doc);
+    await closeSession(doc);
     expect(callLines(service)).toEqual([`page.drop(${doc.sid})`, `CloseSession(${doc.sid})`]);
     expect(libraryState(doc.sid)).toEqual({ missing: [], libErrors: {}, imports: new Set() });
   });

@@ -21,12 +21,9 @@ import { asCallFailure, callService, CallFailure, reloadPage } from './calls';
 import { bareImportsOf, collectImports } from './imports';
 import { libraryState, storeLibraryState } from './libraryState';
 import type { LibsResult } from './records';
-import { closeSession, isClosed, resetSession } from './session';
+import { isClosed } from './session';
 import { runStep } from './steps';
 
-export { collectImports, packageName } from './imports';
-export { libraryState, type LibraryState } from './libraryState';
-export { onPageLog } from './logSink';
 
 /** Statuses of a cell that counts as run (its checkpoint exists). */
 const runStatuses: ReadonlySet<string> = new Set(['ok', 'error', 'stale']);
@@ -231,26 +228,4 @@ async function runCellSteps(doc: DocumentState, cellId: string, r: number): Prom
   for (const later of cells.slice(index + 1)) if (isRun(later)) later.status = 'stale';
   await runOne(doc, cell);
   return 'done';
-}
-
-/**
- * Runs one cell as runCell does (Shift+Enter in a code editor); resolves when the run ended, and
- * the caller then moves the focus to the next code cell.
- */
-export function runAndNext(cellId: string, doc: DocumentState = docs.active): Promise<void> {
-  return runCell(cellId, doc);
-}
-
-/**
- * Returns doc to "not run": every run cancelled, outputs and numbers cleared, the session
- * database emptied and the page reloaded without imports. Rejects with the service's text when
- * `Reset` fails (the document's own state is reset either way).
- */
-export function resetDocument(doc: DocumentState = docs.active): Promise<void> {
-  return resetSession(doc);
-}
-
-/** Cancels doc's runs, drops its page, releases its session and forgets its library state. */
-export function closeDocumentSession(doc: DocumentState = docs.active): Promise<void> {
-  return closeSession(doc);
 }

@@ -1,14 +1,9 @@
 // The run engine's view of the document pages: HTML, CSS and JavaScript cells run in one page per
 // open document (keyed by session id), which the page runner owns. The engine needs four things
-// of it, gathered in `PageManager`; the page runner installs its implementation with
-// `setPageManager`, and reports console output of the page's scripts to `onPageLog`
-// (./logSink.ts).
-//
-// Until a page runner is installed, the default manager keeps no pages: reload and drop do
-// nothing, every exec answers with an error, and transform only parses the cell (for its imports
-// and syntax errors) and hands the body back unchanged as the script.
+// of it, gathered in `PageManager`; the page runner (../page/) installs its implementation with
+// `setPageManager` at start-up, before any document opens, and reports console output of the
+// page's scripts to `onPageLog` (./logSink.ts).
 
-import { isBareSpecifier, parseCell, specifiersOf } from './imports';
 import type { JsWarning } from './outputs';
 
 export type PageKind = 'html' | 'css' | 'js';
@@ -41,39 +36,15 @@ export interface PageManager {
   transform(body: string, cellId: string): TransformResult;
 }
 
-/** Parses a cell the way every transform must: its syntax error, or its bare imports. */
-export function parseForTransform(body: string): { imports: string[] } | { syntaxError: { message: string; line: number } } {
-  const parsed = parseCell(body);
-  if ('failure' in parsed) return { syntaxError: { message: parsed.failure.message, line: parsed.failure.line } };
-  return { imports: [...new Set(specifiersOf(parsed.program).filter(isBareSpecifier))] };
-}
+let current: PageManager | null = null;
 
-// Shown under HTML, CSS and JavaScript cells while the build has no page runner. English on
-// purpose and outside the catalogue: the text goes away with the page runner.
-const noPageRunner = 'Web cells need the page runner, which this build does not have yet.';
-
-/** The manager in place until a page runner is installed. */
-export const defaultPageManager: PageManager = {
-  async reload() {},
-  async exec() {
-    return { error: { message: noPageRunner } };
-  },
-  drop() {},
-  transform(body) {
-    const parsed = parseForTransform(body);
-    if ('syntaxError' in parsed) return parsed;
-    return { script: body, warnings: [], imports: parsed.imports };
-  },
-};
-
-let current: PageManager = defaultPageManager;
-
-/** The page manager the run engine uses. */
+/** The page manager the run engine uses; throws when no page runner was installed. */
 export function pageManager(): PageManager {
+  if (!current) throw new Error('no page runner is installed');
   return current;
 }
 
-/** Installs the page runner's manager (and, in tests, a fake one). */
-export function setPageManager(manager: PageManager): void {
+/** Installs the page runner's manager (in tests a fake one; null removes it). */
+export function setPageManager(manager: PageManager | null): void {
   current = manager;
 }

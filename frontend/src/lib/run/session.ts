@@ -1,6 +1,6 @@
 // Emptying a document's session (after loading, making or restoring a document, and the user's
-// reset) and releasing it (closing a tab). The document life cycle calls these two; the run
-// engine offers them as resetDocument and closeDocumentSession.
+// reset) and releasing it (closing a tab). The document life cycle and the run engine call
+// these two.
 //
 // Both bump `runId` first, so a run that is still awaiting a call sees a different id at its
 // next check and stops without touching the document any further.
@@ -8,7 +8,7 @@
 import { bridge } from '../bridge';
 import type { DocumentState } from '../store/types';
 import { forgetLibraryState } from './libraryState';
-import { pageManager } from './pageManager';
+import { pageManager } from './pageRunner';
 
 /**
  * Returns a document to "not run": every cell idle without output or execution number, no

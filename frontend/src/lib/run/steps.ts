@@ -9,7 +9,7 @@ import { callService, execOnPage } from './calls';
 import { bareImportsOf, packageName } from './imports';
 import { libraryState } from './libraryState';
 import type { CsvOutput, GoOutput, JsOutput, PhpOutput, SqlOutput, WebOutput } from './outputs';
-import { pageManager } from './pageManager';
+import { pageManager } from './pageRunner';
 
 async function runSql(doc: DocumentState, cell: CellState): Promise<boolean> {
   const run = await callService('RunSQL', doc.sid, cell.body);

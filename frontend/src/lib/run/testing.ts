@@ -6,7 +6,8 @@ import { setBridge } from '../bridge';
 import { FakeService, type Handler } from '../lifecycle/fakeService';
 import { emptyDocument } from '../store/documents.svelte';
 import type { CellState, DocumentState } from '../store/types';
-import { defaultPageManager, setPageManager, type ExecResult, type PageKind, type PageManager } from './pageManager';
+import { isBareSpecifier, parseCell, specifiersOf } from './imports';
+import { setPageManager, type ExecResult, type PageKind, type PageManager, type TransformResult } from './pageRunner';
 
 let lastCellNo = 0;
 
@@ -62,9 +63,12 @@ export class FakePage implements PageManager {
     this.service.calls.push({ method: 'page.drop', args: [sid] });
   }
 
-  transform(body: string, cellId: string) {
-    const result = defaultPageManager.transform(body, cellId);
-    return 'script' in result ? { ...result, script: `script of ${cellId}` } : result;
+  /** Parses the cell as the page runner does (syntax error, or bare imports); the script names the cell. */
+  transform(body: string, cellId: string): TransformResult {
+    const parsed = parseCell(body);
+    if ('failure' in parsed) return { syntaxError: { message: parsed.failure.message, line: parsed.failure.line } };
+    const imports = [...new Set(specifiersOf(parsed.program).filter(isBareSpecifier))];
+    return { script: `script of ${cellId}`, warnings: [], imports };
   }
 }
 
