@@ -4,6 +4,8 @@
 // is lost and no answer goes to the wrong caller. Every modal box on screen (these two and the
 // serve-mode file chooser) is counted in `modalBoxes`, which the menus and shortcuts consult.
 
+import { untrack } from 'svelte';
+
 export type SaveAnswer = 'save' | 'discard' | 'cancel';
 
 interface Pending<Answer> {
@@ -59,11 +61,15 @@ class ModalBoxes {
     return this.count > 0;
   }
 
-  /** Svelte attachment for a modal box's element: counts the box as open while it is mounted. */
+  /**
+   * Svelte attachment for a modal box's element: counts the box as open while it is mounted.
+   * The count is changed untracked: the attachment runs inside an effect, and `count++` reads
+   * what it writes, which would run that effect again without end.
+   */
   readonly attach = (): (() => void) => {
-    this.count++;
+    untrack(() => this.count++);
     return () => {
-      this.count--;
+      untrack(() => this.count--);
     };
   };
 }
