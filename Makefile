@@ -191,9 +191,19 @@ build/tovrelkit-helper: $(HELPER_SYMBOLS) $(HELPER_EXPORTDATA) $(HELPER_SOURCES)
 
 helper: build/tovrelkit-helper
 
+# The WASI stand-in of the PHP module that the PHP cell tests install and run: a small C
+# program (tests/php_standin) padded with a custom section to the real module's exact size.
+PHP_STANDIN := build/php-standin.wasm
+PHP_STANDIN_ENV := TOVRELKIT_PHP_STANDIN=$(CURDIR)/$(PHP_STANDIN)
+$(PHP_STANDIN): tests/php_standin/standin.c tests/php_standin/pad.go
+	@mkdir -p build
+	clang-14 --target=wasm32-wasi --sysroot=/usr -O2 -Wall -Werror -o build/php-standin.raw.wasm \
+		tests/php_standin/standin.c
+	$(GO) run tests/php_standin/pad.go build/php-standin.raw.wasm $@ 13164411
+
 # The helper's Go tests (with the race detector); they run the worker as a real process.
-test-go: build/tovrelkit-helper $(LIBS_FIXTURES)
-	cd helper && TOVRELKIT_HELPER=$(CURDIR)/build/tovrelkit-helper $(GO) test -race -count=1 ./...
+test-go: build/tovrelkit-helper $(LIBS_FIXTURES) $(PHP_STANDIN)
+	cd helper && TOVRELKIT_HELPER=$(CURDIR)/build/tovrelkit-helper $(PHP_STANDIN_ENV) $(GO) test -race -count=1 ./...
 	cd helper && CGO_ENABLED=0 $(GO) test -count=1 ./internal/sandbox
 
 # Recursive Fibonacci in the interpreter against the same code compiled; the first build of

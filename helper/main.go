@@ -4,6 +4,8 @@
 //	gocell-worker   the Go cell worker (one per document session)
 //	gotools         the checker and formatter service for Go cells
 //	libs            the library service of JavaScript cells: registry look-ups and bundling
+//	php [DIR]       the WebAssembly host of PHP cells: install, remove and run (DIR: the
+//	                runtime folder, else the user's cache folder's Tovrelkit/php)
 package main
 
 import (
@@ -14,13 +16,14 @@ import (
 	"tovrelkit/helper/internal/gotools"
 	"tovrelkit/helper/internal/libs"
 	"tovrelkit/helper/internal/lifeline"
+	"tovrelkit/helper/internal/php"
 	"tovrelkit/helper/internal/sandbox"
 	"tovrelkit/helper/internal/worker"
 )
 
 func main() {
 	if len(os.Args) < 2 {
-		fmt.Fprintln(os.Stderr, "usage: tovrelkit-helper gocell-worker|gotools|libs")
+		fmt.Fprintln(os.Stderr, "usage: tovrelkit-helper gocell-worker|gotools|libs|php")
 		os.Exit(2)
 	}
 	// A killed application must not leave a worker spinning in a cell's endless loop.
@@ -39,6 +42,12 @@ func main() {
 	case "libs":
 		home, _ := os.UserHomeDir()
 		err = libs.NewService(libs.ConfigFromEnvironment(os.Getenv, home)).Serve(os.Stdin, os.Stdout)
+	case "php":
+		dir := ""
+		if len(os.Args) > 2 {
+			dir = os.Args[2]
+		}
+		err = php.NewRunner(php.ConfigFromEnvironment(os.Getenv, dir)).Serve(os.Stdin, os.Stdout)
 	default:
 		fmt.Fprintf(os.Stderr, "tovrelkit-helper: unknown subcommand %q\n", os.Args[1])
 		os.Exit(2)
