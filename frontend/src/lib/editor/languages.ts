@@ -16,8 +16,8 @@ const loaders: Readonly<Record<string, () => Promise<Extension>>> = {
   js: async () => (await import('@codemirror/lang-javascript')).javascript(),
   // gofmt indents with tabs; so does typing in a Go cell.
   go: async () => [(await import('@codemirror/lang-go')).go(), indentUnit.of('\t')],
-  // PHP inside HTML, as a PHP file is read.
-  php: async () => (await import('@codemirror/lang-php')).php(),
+  // PHP inside HTML when the cell has an opening tag, else plain PHP code, as the cell runs.
+  php: async () => (await import('./phpLanguage')).phpCellLanguage(),
   // GitHub-flavoured Markdown (tables, task lists, strikethrough), as text cells render it.
   markdown: async () => {
     const { markdown, markdownLanguage } = await import('@codemirror/lang-markdown');

@@ -7,6 +7,7 @@
 
 import { bridge } from '../bridge';
 import { applyLanguageAttribute, t } from '../i18n';
+import { phpRuntime } from '../php/phpRuntime.svelte';
 import { association } from '../shell/association.svelte';
 import { recent } from '../start/recent.svelte';
 import { ui } from '../store/ui.svelte';
@@ -84,7 +85,7 @@ export async function startUp(): Promise<void> {
     // The reads are independent and the page shows nothing until start-up ends, so they go out
     // together; what they lead to (restored tabs, then the command-line file) keeps its order.
     const initialPath = settle(bridge().call('InitialPath'));
-    const shellData = Promise.all([recent.refresh(), association.refresh()]);
+    const shellData = Promise.all([recent.refresh(), association.refresh(), phpRuntime.refresh()]);
     await step('restoring the crash backup', async () => {
       const restored = await restoreBackup();
       if (restored > 0) ui.showToast(t('backup.restored', { n: restored }));

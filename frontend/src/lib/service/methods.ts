@@ -10,6 +10,7 @@ import type { FormatResult } from '../cells/goFormat';
 import type { FrontMatterResult } from '../output/addLibrary';
 import type { CsvFlavour } from '../output/csvExport';
 import type { CSVRun, GoRun, LibsResult, PHPRun, QueryRun, SQLRun } from '../run/records';
+import type { PHPStatus } from '../php/phpRuntime.svelte';
 import type { FileAssociation } from '../shell/association.svelte';
 import type { RecentFile } from '../start/recent.svelte';
 import type { DocumentRecord } from '../store/types';
@@ -81,6 +82,10 @@ export interface ServiceMethods {
   RunGo: Method<[session: Session, cellId: string, code: string], GoRun>;
   FormatGo: Method<[code: string], FormatResult>;
   RunPHP: Method<[session: Session, code: string], PHPRun>;
+  PHPStatus: Method<[], PHPStatus>;
+  /** Resolves once the runtime is installed; "php-progress" events report the download. */
+  InstallPHP: Method<[], null>;
+  RemovePHP: Method<[], null>;
   ResolveLibs: Method<[frontMatter: string, specifiers: readonly string[]], LibsResult>;
   AddLib: Method<[frontMatter: string, newline: string, name: string], FrontMatterResult>;
 
@@ -104,7 +109,7 @@ export type MethodResult<M extends MethodName> = ServiceMethods[M]['result'];
  * "unknown method" until it does (a PHP cell, a document that imports libraries, adding a
  * library). Drop a name here once the service serves it.
  */
-export const notYetServed: readonly MethodName[] = ['AddLib', 'ResolveLibs', 'RunPHP'];
+export const notYetServed: readonly MethodName[] = ['AddLib', 'ResolveLibs', 'RunPHP', 'PHPStatus', 'InstallPHP', 'RemovePHP'];
 
 /** Every method name of the map, at run time (the compiler keeps this list complete). */
 export const methodNames: readonly MethodName[] = Object.keys({
@@ -146,6 +151,9 @@ export const methodNames: readonly MethodName[] = Object.keys({
   RunGo: true,
   FormatGo: true,
   RunPHP: true,
+  PHPStatus: true,
+  InstallPHP: true,
+  RemovePHP: true,
   ResolveLibs: true,
   AddLib: true,
   Recent: true,
