@@ -195,6 +195,7 @@ helper: build/tovrelkit-helper
 # program (tests/php_standin) padded with a custom section to the real module's exact size.
 PHP_STANDIN := build/php-standin.wasm
 PHP_STANDIN_ENV := TOVRELKIT_PHP_STANDIN=$(CURDIR)/$(PHP_STANDIN)
+RUBY_WASM := build/bench-ruby/package/dist/ruby.wasm
 $(PHP_STANDIN): tests/php_standin/standin.c tests/php_standin/pad.go
 	@mkdir -p build
 	clang-14 --target=wasm32-wasi --sysroot=/usr -O2 -Wall -Werror -o build/php-standin.raw.wasm \
@@ -208,9 +209,17 @@ test-go: build/tovrelkit-helper $(LIBS_FIXTURES) $(PHP_STANDIN)
 
 # Recursive Fibonacci in the interpreter against the same code compiled; the first build of
 # lodash-es from a loopback CDN, split into fetching and bundling.
-bench-go: build/tovrelkit-helper $(LIBS_FIXTURES)
+bench-go: build/tovrelkit-helper $(LIBS_FIXTURES) $(PHP_STANDIN) $(RUBY_WASM)
 	cd helper && $(GO) run ./internal/bench/fibratio
 	cd helper && $(GO) run ./internal/bench/libsbuild
+	cd helper && $(GO) run ./internal/bench/phpruntime $(CURDIR)/$(RUBY_WASM) $(CURDIR)/$(PHP_STANDIN)
+
+# The 15 MB WASI module from npm (@ruby/3.2-wasm-wasi) on which the PHP host's compile times
+# are measured; fetched for the benchmark, never committed.
+$(RUBY_WASM): | node-present
+	@mkdir -p build/bench-ruby
+	cd build/bench-ruby && npm pack --silent @ruby/3.2-wasm-wasi@2.10.1 && tar xzf ruby-3.2-wasm-wasi-2.10.1.tgz
+	@touch $@
 
 build/fuzz/build.ninja: CMakeLists.txt
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREL_FUZZ=ON

@@ -55,3 +55,14 @@ func newEngine(ctx context.Context, modulePath, cacheDir string, compiled bool) 
 	}
 	return e, nil
 }
+
+// CompileOnly builds an engine for the module at modulePath and closes it again: the cost of
+// one engine, for benchmarks (a compiled engine uses and fills the cache in cacheDir).
+func CompileOnly(ctx context.Context, modulePath, cacheDir string, compiled bool) error {
+	e, err := newEngine(ctx, modulePath, cacheDir, compiled)
+	if err != nil {
+		return err
+	}
+	e.close(ctx)
+	return nil
+}
