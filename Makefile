@@ -151,6 +151,8 @@ bench: build
 	cd frontend && npm run bench
 	@echo "== bench/editor_open.mjs"
 	cd frontend && npm run bench:editor
+	@echo "== bench/data_panel.mjs"
+	cd frontend && npm run bench:data
 
 # The Go helper (helper/, build/tovrelkit-helper). Its interpreter symbol tables and the type
 # checker's export-data archive are generated from the Go toolchain that builds it (git-ignored):
