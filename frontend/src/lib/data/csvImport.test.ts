@@ -24,6 +24,7 @@ const people: ImportedCSV = { table: 'people', info: 'table=people sep=;', body:
 function fakeDeps(overrides: Partial<CsvImportDeps> & { endStatus?: CellStatus; tables?: Record<string, string[]> } = {}) {
   const toasts: string[] = [];
   const panels: [string, string][] = [];
+  const revealed: string[] = [];
   const schemaStates: string[] = [];
   const deps: CsvImportDeps = {
     importDialog: async () => people,
@@ -38,9 +39,10 @@ function fakeDeps(overrides: Partial<CsvImportDeps> & { endStatus?: CellStatus; 
     },
     toast: (text) => toasts.push(text),
     openPanel: (state, name) => panels.push([state, name]),
+    revealCell: (id) => revealed.push(id),
     ...overrides,
   };
-  return { deps, toasts, panels, schemaStates };
+  return { deps, toasts, panels, schemaStates, revealed };
 }
 
 function documentWithCells(count: number): DocumentState {
@@ -82,7 +84,7 @@ describe('importCsv', () => {
   it('names the table apart from the shown state and Live without regard to case, and puts the cell after the shown state', async () => {
     const doc = documentWithCells(3);
     doc.dataState = doc.cells[0].id;
-    const { deps, toasts, panels, schemaStates } = fakeDeps({
+    const { deps, toasts, panels, schemaStates, revealed } = fakeDeps({
       tables: { [doc.cells[0].id]: ['People'], '@live': ['people_2'] },
     });
     const id = await importCsv(doc, deps);
@@ -93,6 +95,7 @@ describe('importCsv', () => {
     expect([cell.lang, cell.info, cell.body]).toEqual(['csv', 'table=people_3 sep=;', people.body]);
     expect(panels).toEqual([[id, 'people_3']]);
     expect(toasts).toEqual(['csv.imported(table=people_3,rows=1)']);
+    expect(revealed).toEqual([]);
   });
 
   it('places the cell last for a state that fell back to Live, first for Empty', async () => {
@@ -105,12 +108,13 @@ describe('importCsv', () => {
     expect(doc.cells[0].lang).toBe('csv');
   });
 
-  it('shows no success toast when the new cell did not end "ok"', async () => {
+  it.each(['error', 'skipped'] as const)('shows no success toast but the new cell when it ended %s', async (status) => {
     const doc = documentWithCells(1);
-    const { deps, toasts, panels } = fakeDeps({ endStatus: 'error' });
+    const { deps, toasts, panels, revealed } = fakeDeps({ endStatus: status });
     const id = await importCsv(doc, deps);
     expect(toasts).toEqual([]);
     expect(panels).toEqual([[id, 'people']]);
+    expect(revealed).toEqual([id]);
   });
 
   it('adds the converted and large-file notes to the toast', async () => {

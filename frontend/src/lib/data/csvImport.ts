@@ -7,8 +7,9 @@
 //    or of the live database already has it (compared without regard to case, as SQLite does).
 // 3. The cell: after the cell of the shown state (first for "@empty", last for "@live"), then
 //    Run all, then the panel on the new cell's state and table.
-// 4. The toast "Table … imported" only when the new cell ended "ok"; otherwise the cell's own
-//    error, under the cell, is what the user sees.
+// 4. The toast "Table … imported" only when the new cell ended "ok"; otherwise the document
+//    scrolls to the new cell, whose own error (or "skipped" after an earlier cell failed) is
+//    what the user sees.
 
 import { bridge } from '../bridge';
 import { formatNumber, t } from '../i18n';
@@ -37,6 +38,8 @@ export interface CsvImportDeps {
   runAll(doc: DocumentState): Promise<void>;
   toast(text: string): void;
   openPanel(state: string, table: string): void;
+  /** Scrolls the document to a cell, so its status and error are in view. */
+  revealCell(id: string): void;
 }
 
 function defaultDeps(): CsvImportDeps {
@@ -50,6 +53,9 @@ function defaultDeps(): CsvImportDeps {
     openPanel: (state, table) => {
       ui.openDataPanel(state, table);
       ui.dataView = 'tables';
+    },
+    revealCell: (id) => {
+      document.querySelector(`[data-cell="${CSS.escape(id)}"]`)?.scrollIntoView({ block: 'center', behavior: 'smooth' });
     },
   };
 }
@@ -103,7 +109,10 @@ export async function importCsv(doc: DocumentState = docs.active, deps: CsvImpor
 
   await deps.runAll(doc);
   deps.openPanel(cell.id, name);
-  if (cell.status === 'ok') {
+  if (cell.status !== 'ok') {
+    // The cell's own error (or its "skipped" mark after an earlier failure) tells what went wrong.
+    deps.revealCell(cell.id);
+  } else {
     const notes = importNotes(prepared.converted, prepared.body);
     let text = t('csv.imported', { table: name, rows: formatNumber(prepared.rows) });
     if (notes.converted) text += ' · ' + t('csv.converted');
