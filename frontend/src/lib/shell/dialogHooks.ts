@@ -6,18 +6,21 @@
 // exists. A dialog that gets built replaces its function here and flips its flag.
 
 import { phpDialog } from '../php/phpDialog.svelte';
+import { searchDialog } from '../search/searchDialog.svelte';
 
 export type HookedDialog = 'search' | 'libraries' | 'php' | 'about';
 
 export const dialogAvailable: Readonly<Record<HookedDialog, boolean>> = {
-  search: false,
+  search: true,
   libraries: false,
   php: true,
   about: false,
 };
 
-/** Opens the search across open and recent documents. Not built yet. */
-export function openSearch(): void {}
+/** Opens the search across open and recent documents, with the last query of this run. */
+export function openSearch(): void {
+  searchDialog.show();
+}
 
 /** Opens the libraries dialog of the active document. Not built yet. */
 export function openLibraries(): void {}

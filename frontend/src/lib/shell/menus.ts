@@ -49,7 +49,6 @@ function fileMenu(hasDocuments: boolean): Menu {
   const items: MenuItem[] = [
     action(t('file.new'), newDocument, { shortcut: shortcutText('N') }),
     action(t('file.open'), () => open(), { shortcut: shortcutText('O') }),
-    // The search dialog is not built yet: the item stays disabled until it is.
     action(t('search.menu'), openSearch, { shortcut: shortcutText('Shift+F'), enabled: dialogAvailable.search }),
   ];
   if (hasDocuments) {
