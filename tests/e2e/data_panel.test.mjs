@@ -181,14 +181,15 @@ appTest(
 );
 
 appTest(
-  'a state whose cell is deleted falls back to Live',
+  '"Show in data panel" opens the cell\'s state, and a state whose cell is deleted falls back to Live',
   withDocument('fallback.tovrel', fence('sql', 'CREATE TABLE a(x);') + fence('sql', 'CREATE TABLE b(y);')),
   async (app) => {
     const page = await app.openPage();
     await runAll(page, 'fallback.tovrel');
-    await openDataPanel(page);
+    await cellFrames(page).nth(0).getByRole('button', { name: 'Show in data panel →' }).click();
+    await dataPanel(page).waitFor();
     const select = stateSelect(page);
-    await select.selectOption({ index: 2 });
+    await until(async () => /^After cell 1:/.test((await select.locator('option:checked').textContent()) ?? ''), 'the first cell\'s state');
     await untilSchema(page, ['a:0']);
 
     await cellFrames(page).nth(0).getByRole('button', { name: 'Delete cell' }).click();
