@@ -5,6 +5,7 @@
 // (and leaves Ctrl+Shift+F alone), and their `open…` functions do nothing until their dialog
 // exists. A dialog that gets built replaces its function here and flips its flag.
 
+import { aboutDialog } from '../about/aboutDialog.svelte';
 import { phpDialog } from '../php/phpDialog.svelte';
 import { searchDialog } from '../search/searchDialog.svelte';
 
@@ -14,7 +15,7 @@ export const dialogAvailable: Readonly<Record<HookedDialog, boolean>> = {
   search: true,
   libraries: false,
   php: true,
-  about: false,
+  about: true,
 };
 
 /** Opens the search across open and recent documents, with the last query of this run. */
@@ -30,5 +31,7 @@ export function openPhpSetup(): void {
   phpDialog.show();
 }
 
-/** Opens the about box. Not built yet. */
-export function openAbout(): void {}
+/** Opens the about box on its first page. */
+export function openAbout(): void {
+  aboutDialog.show();
+}

@@ -119,7 +119,6 @@ function settingsMenu(): Menu {
 }
 
 function helpMenu(): Menu {
-  // The about box is not built yet: the item stays disabled until it is.
   return {
     id: 'help',
     label: t('menu.help'),
