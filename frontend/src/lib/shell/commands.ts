@@ -52,7 +52,9 @@ export function performShortcut(shortcut: Shortcut): boolean {
       void quit();
       return true;
     case 'runAll':
-      if (!docs.active.running) void runAll(docs.active);
+      // Also while the document runs: a new Run all supersedes the run under way, which is how a
+      // document stuck in a long cell is started again.
+      void runAll(docs.active);
       return true;
   }
 }

@@ -9,6 +9,8 @@ vi.mock('../lifecycle', () => ({
   close: () => lifecycleCalls.push('close'),
   quit: () => lifecycleCalls.push('quit'),
 }));
+const runAllCalls: string[] = [];
+vi.mock('../run/engine', () => ({ runAll: (doc: { sid: string }) => runAllCalls.push(doc.sid) }));
 
 import { setLanguage } from '../i18n';
 import { recent, type RecentFile } from '../start/recent.svelte';
@@ -44,6 +46,7 @@ beforeEach(() => {
   association.supported = false;
   association.registered = false;
   lifecycleCalls.length = 0;
+  runAllCalls.length = 0;
 });
 
 describe('the menus', () => {
@@ -101,6 +104,17 @@ describe('the menus', () => {
     item(settings, 'Deutsch').run();
     expect(buildMenus().map((menu) => menu.label)).toEqual(['Datei', 'Dokument', 'Einstellungen', 'Hilfe']);
     expect(shortcutOf(item(buildMenus()[0], 'Neu'))).toBe('Strg+N');
+  });
+});
+
+describe('Run all in the Document menu', () => {
+  it('stays enabled while the document runs, so that a new run can supersede a stuck one', () => {
+    const doc = docs.newDocument();
+    doc.running = true;
+    const runAll = item(buildMenus()[1], 'Run all');
+    expect(runAll.enabled).toBe(true);
+    runAll.run();
+    expect(runAllCalls).toEqual([doc.sid]);
   });
 });
 

@@ -76,13 +76,13 @@ function fileMenu(hasDocuments: boolean): Menu {
 }
 
 function documentMenu(hasDocuments: boolean): Menu {
-  const running = docs.active.running;
   return {
     id: 'document',
     label: t('menu.document'),
     enabled: hasDocuments,
     items: [
-      action(t('run.all'), () => runAll(docs.active), { shortcut: shortcutText('Shift+Enter'), enabled: !running }),
+      // Enabled while the document runs: Run all supersedes the run under way.
+      action(t('run.all'), () => runAll(docs.active), { shortcut: shortcutText('Shift+Enter') }),
       separator,
       action(t('menu.collapseAll'), () => foldAllCode(true)),
       action(t('menu.expandAll'), () => foldAllCode(false)),
