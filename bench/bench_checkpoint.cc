@@ -33,7 +33,7 @@ int main() {
   app::Notebook notebook(options);
 
   // About 5 MB of rows.
-  auto created = notebook.RunSQL("d1",
+  auto created = notebook.runSql("d1",
                                  "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, value REAL);"
                                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
                                  " INSERT INTO t(name, value) SELECT printf('row %08d of the benchmark table', i), i * 0.5 FROM n;");
@@ -42,7 +42,7 @@ int main() {
     return 1;
   }
   auto session = notebook.session("d1").value();
-  auto image = session->live()->Snapshot();
+  auto image = session->live()->snapshot();
   std::printf("database image: %.1f MB\n", double(image->size()) / 1e6);
 
   constexpr int kCells = 200;
@@ -50,9 +50,9 @@ int main() {
   double totalMillis = 0;
   for (int cell = 1; cell <= kCells; ++cell) {
     std::string number = std::to_string(cell);
-    auto ran = notebook.RunSQL("d1", std::string("UPDATE t SET value = value + 1 WHERE id = ").append(number));
+    auto ran = notebook.runSql("d1", std::string("UPDATE t SET value = value + 1 WHERE id = ").append(number));
     auto start = std::chrono::steady_clock::now();
-    auto checkpointed = notebook.Checkpoint("d1", std::string("c").append(number));
+    auto checkpointed = notebook.checkpoint("d1", std::string("c").append(number));
     totalMillis += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!ran || !checkpointed) {
       std::fprintf(stderr, "cell %d failed\n", cell);
@@ -64,7 +64,7 @@ int main() {
   std::printf("checkpoint: %.2f ms each over %d cells\n", totalMillis / kCells, kCells);
   std::printf("memory held: %.1f MB for %.1f MB of images: ratio %.2f (target < 2)\n", double(held) / 1e6,
               double(images) / 1e6, double(held) / double(images));
-  notebook.ServiceShutdown();
+  notebook.serviceShutdown();
   std::filesystem::remove_all(dir);
   return 0;
 }

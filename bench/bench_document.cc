@@ -64,7 +64,7 @@ std::string makeNotebook() {
     std::string bundle(760 * 1024, '\0');
     for (char& c : bundle) c = static_cast<char>(random());
     text += "```tovrelkit-lib key=lib" + std::to_string(block) + "@1.0.0 sha256=" +
-            tovrel::libs::Hash(bundle) + " encoding=gzip+base64\n" + tovrel::libs::Encode(bundle) +
+            tovrel::libs::hash(bundle) + " encoding=gzip+base64\n" + tovrel::libs::encode(bundle) +
             "```\n";
   }
   return text;
@@ -111,7 +111,7 @@ Timing measure(const std::string& notebook, int rounds) {
     scanTimes.push_back(threadSeconds() - start);
 
     start = threadSeconds();
-    std::string written = tovrel::document::Serialize(tovrel::document::Parse(notebook));
+    std::string written = tovrel::document::serialize(tovrel::document::parse(notebook));
     benchmark::DoNotOptimize(written.data());
     documentTimes.push_back(threadSeconds() - start);
     roundTripped = roundTripped && written == notebook;
@@ -124,7 +124,7 @@ Timing measure(const std::string& notebook, int rounds) {
 int main() {
   const std::string notebook = makeNotebook();
   std::printf("document: %.1f MB, %zu lines, %zu cells\n", static_cast<double>(notebook.size()) / 1e6,
-              countLines(notebook), tovrel::document::Parse(notebook).cells.size());
+              countLines(notebook), tovrel::document::parse(notebook).cells.size());
 
   const Timing fresh = measure(notebook, kFreshMemoryRounds);
   std::printf("allocator defaults: memchr line scan %.3f ms, Parse+Serialize %.3f ms (%.2fx)\n",

@@ -57,13 +57,13 @@ std::size_t bareStepLoop(sqlite3* conn) {
 }  // namespace
 
 int main() {
-  auto opened = tovrel::db::DB::Open();
+  auto opened = tovrel::db::Db::open();
   if (!opened) {
     std::fprintf(stderr, "open: %s\n", opened.error().c_str());
     return 1;
   }
-  tovrel::db::DB& db = **opened;
-  auto setup = db.Exec(
+  tovrel::db::Db& db = **opened;
+  auto setup = db.exec(
       "CREATE TABLE items(id INTEGER PRIMARY KEY, qty INTEGER, price REAL, name TEXT, ratio REAL, "
       "note TEXT);"
       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 10000) "
@@ -76,11 +76,11 @@ int main() {
 
   std::size_t jsonBytes = 0, checksum = 0;
   const auto execWithJson = [&] {
-    auto outcome = db.Exec(kQuery);
+    auto outcome = db.exec(kQuery);
     jsonBytes = tovrel::db::resultsJson(outcome.results).size();
   };
   const auto execWithNlohmann = [&] {
-    auto outcome = db.Exec(kQuery);
+    auto outcome = db.exec(kQuery);
     jsonBytes = nlohmann::json(outcome.results).dump().size();
   };
   const auto bareLoop = [&] { checksum += db.locked(bareStepLoop); };

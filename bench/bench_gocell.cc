@@ -38,7 +38,7 @@ void report(const char* what, double millis, double targetMillis) {
 
 int main() {
   // build/bench/bench_gocell: the application and the helper are one directory up.
-  fs::path buildDir = fs::path(tovrel::gocell::OwnExecutable("bench_gocell")).parent_path().parent_path();
+  fs::path buildDir = fs::path(tovrel::gocell::ownExecutable("bench_gocell")).parent_path().parent_path();
   fs::path app = buildDir / "tovrelkit";
   fs::path helper = buildDir / "tovrelkit-helper";
   if (const char* named = std::getenv("TOVRELKIT_HELPER")) helper = named;
@@ -56,38 +56,38 @@ int main() {
 
   const std::string print = "import \"fmt\"\nfmt.Println(\"hello\")";
   // The checker service starts once per application; start it before measuring workers.
-  (void)notebook.FormatGo("x := 1");
+  (void)notebook.formatGo("x := 1");
 
   std::vector<double> firstCell;
   for (int i = 0; i < 7; ++i) {
     std::string session = "first" + std::to_string(i);
     auto start = Clock::now();
-    auto ran = notebook.RunGo(session, "c1", print);
+    auto ran = notebook.runGo(session, "c1", print);
     firstCell.push_back(millisSince(start));
     if (!ran.ok() || ran->error) {
       std::fprintf(stderr, "bench_gocell: the cell failed: %s\n", ran.ok() ? ran->error->message.c_str() : ran.error().c_str());
       return 1;
     }
-    notebook.CloseSession(session);
+    notebook.closeSession(session);
   }
 
   std::vector<double> warm;
   // The figure includes the check only if the checker answers: a soft diagnostic shows it.
-  auto checked = notebook.RunGo("warm", "c0", print + "\nfunc unused() {\n\tv := 1\n}");
+  auto checked = notebook.runGo("warm", "c0", print + "\nfunc unused() {\n\tv := 1\n}");
   if (!checked.ok() || checked->warnings.empty()) {
     std::fprintf(stderr, "bench_gocell: the checker gave no diagnostics\n");
     return 1;
   }
   for (int i = 0; i < 40; ++i) {
     auto start = Clock::now();
-    auto ran = notebook.RunGo("warm", "c1", "fmt.Println(" + std::to_string(i) + ")");
+    auto ran = notebook.runGo("warm", "c1", "fmt.Println(" + std::to_string(i) + ")");
     warm.push_back(millisSince(start));
     if (!ran.ok() || ran->error) return 1;
   }
 
   report("first Go cell of a session (worker start)", median(firstCell), 300);
   report("one-line print, warm worker, with the check", median(warm), 20);
-  notebook.ServiceShutdown();
+  notebook.serviceShutdown();
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
   return 0;

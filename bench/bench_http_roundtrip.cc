@@ -1,4 +1,4 @@
-// Round trip of a trivial call over HTTP with keep-alive: one client calls AppVersion
+// Round trip of a trivial call over HTTP with keep-alive: one client calls appVersion
 // sequentially for about two seconds against a ServeShell on loopback. Two clients, one after
 // the other: a raw socket client (measures the server and the kernel's loopback; the target
 // applies to it) and a reused libcurl easy handle (for comparison: libcurl's own work per call

@@ -1,13 +1,13 @@
-// LoadCSV of a 20 MiB CSV file (5 columns: integers, reals, text) into a new table of a
+// loadCsv of a 20 MiB CSV file (5 columns: integers, reals, text) into a new table of a
 // fresh database, against Debian's sqlite3 shell importing the same file into an in-memory
 // database (.import --csv) in the same run. Each side runs three times, alternating; the
 // best time of each counts. Both times include reading the file.
 //
-// The ratio is taken on CPU time (this thread's for LoadCSV; the shell's user + system time),
+// The ratio is taken on CPU time (this thread's for loadCsv; the shell's user + system time),
 // so that other work on a busy machine does not decide it; wall-clock times are printed too.
 // The load gets a generous time limit for the same reason: the limit is not what is measured.
 //
-// Target: ratio (LoadCSV / sqlite3 shell) <= 1.
+// Target: ratio (loadCsv / sqlite3 shell) <= 1.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -79,9 +79,9 @@ std::string readFile(const std::string& path) {
   return content;
 }
 
-// LoadCSV of the file into a fresh database; exits on failure.
+// loadCsv of the file into a fresh database; exits on failure.
 Times timeLoadCSV(const std::string& path, std::int64_t rows) {
-  auto opened = tovrel::db::DB::Open({.timeLimit = std::chrono::minutes(10)});
+  auto opened = tovrel::db::Db::open({.timeLimit = std::chrono::minutes(10)});
   if (!opened) {
     std::fprintf(stderr, "open: %s\n", opened.error().c_str());
     std::exit(1);
@@ -89,7 +89,7 @@ Times timeLoadCSV(const std::string& path, std::int64_t rows) {
   auto start = Clock::now();
   double cpuStart = threadCpuSeconds();
   std::string text = readFile(path);
-  tovrel::db::LoadOutcome outcome = tovrel::db::LoadCSV(**opened, "table=t", text);
+  tovrel::db::LoadOutcome outcome = tovrel::db::loadCsv(**opened, "table=t", text);
   Times times{std::chrono::duration<double>(Clock::now() - start).count(), threadCpuSeconds() - cpuStart};
   if (outcome.error) {
     std::fprintf(stderr, "LoadCSV failed: %s %s\n", outcome.error->code.c_str(), outcome.error->message.c_str());

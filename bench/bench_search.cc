@@ -1,6 +1,6 @@
-// SearchFiles over 200 Markdown notebooks of 100 KB each against `grep -c -i WORD` over the
+// searchFiles over 200 Markdown notebooks of 100 KB each against `grep -c -i WORD` over the
 // same files, both measured in this run (median of several repetitions, files in the page
-// cache). Target: SearchFiles takes at most the time of grep (ratio <= 1).
+// cache). Target: searchFiles takes at most the time of grep (ratio <= 1).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -117,7 +117,7 @@ int main() {
   // Warm-up of both, so that every file is in the page cache.
   long grepLines = 0;
   timeGrep(paths, dir / "grep.out", grepLines);
-  std::vector<tovrel::app::SearchFile> found = tovrel::app::SearchFiles(paths, kWord);
+  std::vector<tovrel::app::SearchFile> found = tovrel::app::searchFiles(paths, kWord);
   long ourLines = 0;
   bool capped = false;
   for (const auto& file : found) {
@@ -128,7 +128,7 @@ int main() {
   std::vector<double> searchMillis, grepMillis;
   for (int rep = 0; rep < kRepetitions; ++rep) {
     auto start = Clock::now();
-    found = tovrel::app::SearchFiles(paths, kWord);
+    found = tovrel::app::searchFiles(paths, kWord);
     searchMillis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     long ignored = 0;
     grepMillis.push_back(timeGrep(paths, dir / "grep.out", ignored));

@@ -1,4 +1,4 @@
-// Snapshot + FromSnapshot of a 50 MB database against a memcpy of the same number of bytes,
+// Snapshot + fromSnapshot of a 50 MB database against a memcpy of the same number of bytes,
 // measured in the same run. Target: ratio <= 2, i.e. no more than the two copies that an
 // independent snapshot and an independent database need.
 //
@@ -36,13 +36,13 @@ double timeOnce(Fn&& fn) {
 }  // namespace
 
 int main() {
-  auto opened = tovrel::db::DB::Open();
+  auto opened = tovrel::db::Db::open();
   if (!opened) {
     std::fprintf(stderr, "open: %s\n", opened.error().c_str());
     return 1;
   }
-  tovrel::db::DB& db = **opened;
-  auto setup = db.Exec(
+  tovrel::db::Db& db = **opened;
+  auto setup = db.exec(
       "CREATE TABLE big(id INTEGER PRIMARY KEY, b BLOB);"
       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 800) "
       "INSERT INTO big(b) SELECT randomblob(65000) FROM n;");
@@ -50,7 +50,7 @@ int main() {
     std::fprintf(stderr, "setup: %s\n", setup.error->message.c_str());
     return 1;
   }
-  auto first = db.Snapshot();
+  auto first = db.snapshot();
   if (!first) {
     std::fprintf(stderr, "snapshot: %s\n", first.error().c_str());
     return 1;
@@ -60,8 +60,8 @@ int main() {
 
   bool ok = true;
   const auto snapshotRoundTrip = [&] {
-    auto image = db.Snapshot();
-    auto copy = image ? tovrel::db::DB::FromSnapshot(*image) : tovrel::Result<std::unique_ptr<tovrel::db::DB>>(tovrel::fail(image.error()));
+    auto image = db.snapshot();
+    auto copy = image ? tovrel::db::Db::fromSnapshot(*image) : tovrel::Result<std::unique_ptr<tovrel::db::Db>>(tovrel::fail(image.error()));
     ok = ok && image.ok() && copy.ok();
   };
   const auto freshCopy = [&] {

@@ -95,7 +95,7 @@ void openInBrowser(const std::string& url) {
 
 // Runs in the first instance for each later start: queue its documents, tell the page.
 void takeHandover(tovrel::app::Notebook& notebook, tovrel::app::Shell& shell, const tovrel::shell::Handover& handover) {
-  for (std::string& path : tovrel::shell::HandoverPaths(handover)) notebook.QueueOpen(std::move(path));
+  for (std::string& path : tovrel::shell::handoverPaths(handover)) notebook.queueOpen(std::move(path));
   shell.emit("open-requests", nullptr);
 }
 
@@ -121,7 +121,7 @@ int serve(const CommandLine& commandLine, std::unique_ptr<tovrel::shell::SingleI
   shell.run();
   instance.reset();  // no hand-over reaches the service once it shuts down
   notebook.attachShell(nullptr);
-  notebook.ServiceShutdown();
+  notebook.serviceShutdown();
   return 0;
 }
 
@@ -134,12 +134,12 @@ int desktop(const CommandLine& commandLine, std::unique_ptr<tovrel::shell::Singl
   tovrel::app::MethodTable methods(notebook);
 
   gtk::GtkShellOptions shellOptions;
-  shellOptions.closeBlocked = [&notebook] { return notebook.BlockClose(); };
+  shellOptions.closeBlocked = [&notebook] { return notebook.blockClose(); };
   // Local storage (the page's settings) lives with the configuration, so that it survives a
   // restart and tests with their own configuration directory start afresh.
-  if (std::optional<std::filesystem::path> config = tovrel::app::ConfigDir()) {
+  if (std::optional<std::filesystem::path> config = tovrel::app::configDir()) {
     shellOptions.dataDirectory = (*config / "webview").string();
-    shellOptions.cacheDirectory = (tovrel::app::CacheDir() / "webview").string();
+    shellOptions.cacheDirectory = (tovrel::app::cacheDir() / "webview").string();
   }
 #ifndef NDEBUG
   shellOptions.developerTools = true;  // debug builds only: the inspector sees the secret
@@ -173,7 +173,7 @@ int desktop(const CommandLine& commandLine, std::unique_ptr<tovrel::shell::Singl
   g_source_remove(terminate);
   instance.reset();
   notebook.attachShell(nullptr);
-  notebook.ServiceShutdown();
+  notebook.serviceShutdown();
   return status;
 }
 
@@ -194,7 +194,7 @@ tovrel::shell::Handover ownHandover(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--gocell-worker") return tovrel::gocell::ExecGoWorker();
+  if (args.size() == 1 && args[0] == "--gocell-worker") return tovrel::gocell::execGoWorker();
   CommandLine commandLine;
   if (auto error = parse(args, commandLine)) {
     std::cerr << "TovrelKit: " << *error << "\n" << kUsage;
@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
 
   // One instance per configuration directory: a later start hands over and ends.
   std::unique_ptr<tovrel::shell::SingleInstance> instance;
-  if (std::optional<std::filesystem::path> config = tovrel::app::ConfigDir()) {
-    auto claim = tovrel::shell::ClaimInstance(*config, ownHandover(argc, argv));
+  if (std::optional<std::filesystem::path> config = tovrel::app::configDir()) {
+    auto claim = tovrel::shell::claimInstance(*config, ownHandover(argc, argv));
     if (!claim) {
       std::cerr << "TovrelKit: running without the one-instance check: " << claim.error() << "\n";
     } else if (claim->handedOver) {

@@ -29,7 +29,7 @@ std::optional<std::filesystem::path> xdgBaseDir(const char* variable, const char
 
 }  // namespace
 
-std::optional<std::filesystem::path> ConfigDir() {
+std::optional<std::filesystem::path> configDir() {
   if (auto configured = environment("TOVRELKIT_CONFIG")) {
     return std::filesystem::path(*configured);
   }
@@ -37,12 +37,12 @@ std::optional<std::filesystem::path> ConfigDir() {
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> RecentFilesPath() {
-  if (auto dir = ConfigDir()) return *dir / "recent.json";
+std::optional<std::filesystem::path> recentFilesPath() {
+  if (auto dir = configDir()) return *dir / "recent.json";
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> BackupPath(
+std::optional<std::filesystem::path> backupPath(
     const std::filesystem::path& overridePath,
     const std::optional<std::filesystem::path>& recentFilesPath) {
   if (!overridePath.empty()) return overridePath;
@@ -50,7 +50,7 @@ std::optional<std::filesystem::path> BackupPath(
   return std::nullopt;
 }
 
-std::filesystem::path CacheDir() {
+std::filesystem::path cacheDir() {
   if (auto base = xdgBaseDir("XDG_CACHE_HOME", ".cache")) return *base / kAppDirName;
   std::error_code error;
   std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
@@ -58,10 +58,10 @@ std::filesystem::path CacheDir() {
   return temporary / kAppDirName;
 }
 
-std::filesystem::path LibsCacheDir() { return CacheDir() / "libs"; }
+std::filesystem::path libsCacheDir() { return cacheDir() / "libs"; }
 
-std::filesystem::path PhpCacheDir() { return CacheDir() / "php"; }
+std::filesystem::path phpCacheDir() { return cacheDir() / "php"; }
 
-std::optional<std::filesystem::path> DataHome() { return xdgBaseDir("XDG_DATA_HOME", ".local/share"); }
+std::optional<std::filesystem::path> dataHome() { return xdgBaseDir("XDG_DATA_HOME", ".local/share"); }
 
 }  // namespace tovrel::app

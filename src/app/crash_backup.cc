@@ -4,23 +4,23 @@
 
 namespace tovrel::app {
 
-Result<void> SaveBackup(const std::filesystem::path& backupPath, std::string_view text) {
+Result<void> saveBackup(const std::filesystem::path& backupPath, std::string_view text) {
   if (backupPath.empty()) return {};
-  if (text.empty()) return ClearBackup(backupPath);
-  Result<void> made = files::MakeDirectories(backupPath.parent_path());
+  if (text.empty()) return clearBackup(backupPath);
+  Result<void> made = files::makeDirectories(backupPath.parent_path());
   if (!made) return made;
-  return files::ReplaceFile(backupPath, text, 0600);
+  return files::replaceFile(backupPath, text, 0600);
 }
 
-std::string LoadBackup(const std::filesystem::path& backupPath) {
+std::string loadBackup(const std::filesystem::path& backupPath) {
   if (backupPath.empty()) return "";
-  Result<std::string> text = files::ReadWholeFile(backupPath);
+  Result<std::string> text = files::readWholeFile(backupPath);
   return text ? std::move(*text) : std::string();
 }
 
-Result<void> ClearBackup(const std::filesystem::path& backupPath) {
+Result<void> clearBackup(const std::filesystem::path& backupPath) {
   if (backupPath.empty()) return {};
-  return files::RemoveFile(backupPath);
+  return files::removeFile(backupPath);
 }
 
 }  // namespace tovrel::app

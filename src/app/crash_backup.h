@@ -14,12 +14,12 @@ namespace tovrel::app {
 
 // Writes the text (mode 0600; missing directories 0755) through backupPath + ".tmp" and a
 // rename. The empty text means nothing needs keeping: the file is removed.
-Result<void> SaveBackup(const std::filesystem::path& backupPath, std::string_view text);
+Result<void> saveBackup(const std::filesystem::path& backupPath, std::string_view text);
 
 // The stored text; empty when there is none or it cannot be read.
-std::string LoadBackup(const std::filesystem::path& backupPath);
+std::string loadBackup(const std::filesystem::path& backupPath);
 
 // Removes the file; a missing file is no error.
-Result<void> ClearBackup(const std::filesystem::path& backupPath);
+Result<void> clearBackup(const std::filesystem::path& backupPath);
 
 }  // namespace tovrel::app

@@ -6,7 +6,7 @@
 
 namespace tovrel::app {
 
-std::string QuoteExecArgument(std::string_view argument) {
+std::string quoteExecArgument(std::string_view argument) {
   std::string out = "\"";
   for (char c : argument) {
     switch (c) {
@@ -25,25 +25,25 @@ std::string QuoteExecArgument(std::string_view argument) {
   return out;
 }
 
-std::string ExecFor(std::string_view executable) { return QuoteExecArgument(executable) + " %f"; }
+std::string execFor(std::string_view executable) { return quoteExecArgument(executable) + " %f"; }
 
-std::string DesktopEntryText(std::string_view executable, std::string_view mimeType,
+std::string desktopEntryText(std::string_view executable, std::string_view mimeType,
                              std::string_view iconName) {
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
   text += "Name=TovrelKit\n";
-  text += "Exec=" + EscapeKeyFileString(ExecFor(executable)) + "\n";
-  text += "Icon=" + EscapeKeyFileString(iconName) + "\n";
-  text += "MimeType=" + EscapeKeyFileString(mimeType) + ";\n";
+  text += "Exec=" + escapeKeyFileString(execFor(executable)) + "\n";
+  text += "Icon=" + escapeKeyFileString(iconName) + "\n";
+  text += "MimeType=" + escapeKeyFileString(mimeType) + ";\n";
   text += "Terminal=false\n";
   text += "Categories=Development;Education;\n";
   return text;
 }
 
-std::string DesktopEntryExec(std::string_view entryText) {
-  std::optional<std::string> raw = KeyFileRawValue(entryText, kDesktopEntryGroup, "Exec");
+std::string desktopEntryExec(std::string_view entryText) {
+  std::optional<std::string> raw = keyFileRawValue(entryText, kDesktopEntryGroup, "Exec");
   if (!raw) return {};
-  return UnescapeKeyFileString(*raw);
+  return unescapeKeyFileString(*raw);
 }
 
 }  // namespace tovrel::app

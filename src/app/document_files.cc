@@ -13,67 +13,67 @@
 
 namespace tovrel::app {
 
-Result<document::Document> LoadDocument(const std::filesystem::path& path, libs::Manager& libs) {
-  Result<std::string> text = files::ReadWholeFile(path);
+Result<document::Document> loadDocument(const std::filesystem::path& path, libs::Manager& libs) {
+  Result<std::string> text = files::readWholeFile(path);
   if (!text) return fail(text.error());
-  return ParseDocument(*text, libs);
+  return parseDocument(*text, libs);
 }
 
-document::Document ParseDocument(std::string_view text, libs::Manager& libs) {
-  document::Document doc = document::Parse(text);
-  std::vector<document::Embedded> blocks = document::EmbeddedLibs(doc);
+document::Document parseDocument(std::string_view text, libs::Manager& libs) {
+  document::Document doc = document::parse(text);
+  std::vector<document::Embedded> blocks = document::embeddedLibs(doc);
   if (blocks.empty()) return doc;
   for (const document::Embedded& block : blocks) {
-    Result<libs::Spec> spec = libs::ParseKey(block.key);
-    if (!spec || libs.Cached(*spec)) continue;
-    Result<std::vector<std::uint8_t>> bundle = libs::Decode(block.body, block.sha);
+    Result<libs::Spec> spec = libs::parseKey(block.key);
+    if (!spec || libs.cached(*spec)) continue;
+    Result<std::vector<std::uint8_t>> bundle = libs::decode(block.body, block.sha);
     if (!bundle) continue;
     std::string_view bytes(reinterpret_cast<const char*>(bundle->data()), bundle->size());
     // A bundle that cannot be stored is not lost for good: the document keeps no copy, but
     // the library can still be built from the network. Nothing to report to the caller.
-    (void)libs.Store(*spec, bytes);
+    (void)libs.store(*spec, bytes);
   }
-  document::SetEmbedded(doc, {});
-  return document::Parse(document::Serialize(doc));
+  document::setEmbedded(doc, {});
+  return document::parse(document::serialize(doc));
 }
 
-std::string RenderDocument(const document::Document& doc,
+std::string renderDocument(const document::Document& doc,
                            const std::vector<std::string>& specifiers,
                            const libs::Manager& libs) {
-  const std::map<std::string, std::string> pinned = document::Libs(doc);
+  const std::map<std::string, std::string> pinned = document::libs(doc);
   std::vector<document::Embedded> blocks;
   std::set<std::string> seenKeys;
   for (const std::string& specifier : specifiers) {
-    auto [name, subpath] = libs::SplitSpecifier(specifier);
+    auto [name, subpath] = libs::splitSpecifier(specifier);
     auto version = pinned.find(name);
     if (version == pinned.end()) continue;
     libs::Spec spec{name, version->second, subpath};
-    std::string key = spec.Key();
+    std::string key = spec.key();
     if (!seenKeys.insert(key).second) continue;
-    std::optional<std::string> module = libs.Cached(spec);
+    std::optional<std::string> module = libs.cached(spec);
     if (!module) continue;
-    blocks.push_back(document::Embedded{key, libs::Hash(*module), libs::Encode(*module)});
+    blocks.push_back(document::Embedded{key, libs::hash(*module), libs::encode(*module)});
   }
   std::sort(blocks.begin(), blocks.end(),
             [](const document::Embedded& a, const document::Embedded& b) { return a.key < b.key; });
   document::Document rendered = doc;
-  document::SetEmbedded(rendered, blocks);
-  return document::Serialize(rendered);
+  document::setEmbedded(rendered, blocks);
+  return document::serialize(rendered);
 }
 
-Result<void> SaveDocument(const std::string& path, const document::Document& doc,
+Result<void> saveDocument(const std::string& path, const document::Document& doc,
                           const std::vector<std::string>& specifiers,
                           const libs::Manager& libs) {
   if (path.empty()) return fail("no path");
-  std::string text = RenderDocument(doc, specifiers, libs);
+  std::string text = renderDocument(doc, specifiers, libs);
   mode_t mode = 0644;
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     mode = existing.st_mode & 0777;
   }
-  return files::ReplaceFile(path, text, mode);
+  return files::replaceFile(path, text, mode);
 }
 
-std::string SerializeDoc(const document::Document& doc) { return document::Serialize(doc); }
+std::string serializeDoc(const document::Document& doc) { return document::serialize(doc); }
 
 }  // namespace tovrel::app

@@ -11,7 +11,7 @@ class LineReader {
  public:
   explicit LineReader(std::string_view text) : text_(text) {}
 
-  bool Next(std::string_view& line) {
+  bool next(std::string_view& line) {
     if (position_ >= text_.size()) return false;
     size_t end = text_.find('\n', position_);
     if (end == std::string_view::npos) end = text_.size();
@@ -21,7 +21,7 @@ class LineReader {
     return true;
   }
   size_t position() const { return position_; }
-  void Rewind(size_t position) { position_ = position; }
+  void rewind(size_t position) { position_ = position; }
 
  private:
   std::string_view text_;
@@ -30,25 +30,25 @@ class LineReader {
 
 }  // namespace
 
-std::string TitleOf(std::string_view text) {
+std::string titleOf(std::string_view text) {
   LineReader lines(text);
   std::string_view line;
-  if (lines.Next(line) && line == "---") {
+  if (lines.next(line) && line == "---") {
     bool closed = false;
-    while (!closed && lines.Next(line)) closed = line == "---";
-    if (!closed) lines.Rewind(0);  // no closing line: no front matter
+    while (!closed && lines.next(line)) closed = line == "---";
+    if (!closed) lines.rewind(0);  // no closing line: no front matter
   } else {
-    lines.Rewind(0);
+    lines.rewind(0);
   }
   bool inFence = false;
-  while (lines.Next(line)) {
+  while (lines.next(line)) {
     if (line.substr(0, 3) == "```") {
       inFence = !inFence;
       continue;
     }
     if (inFence || line.empty() || line[0] != '#') continue;
     size_t hashes = line.find_first_not_of('#');
-    std::string_view title = TrimSpace(hashes == std::string_view::npos ? std::string_view()
+    std::string_view title = trimSpace(hashes == std::string_view::npos ? std::string_view()
                                                                         : line.substr(hashes));
     if (!title.empty()) return std::string(title);
   }

@@ -11,6 +11,6 @@ namespace tovrel::app {
 // trimming are passed over. Lines end at "\n" (a "\r" before it is dropped). The front
 // matter is the block from a first line "---" to the next line "---"; without that closing
 // line there is no front matter. Empty when there is no heading.
-std::string TitleOf(std::string_view text);
+std::string titleOf(std::string_view text);
 
 }  // namespace tovrel::app

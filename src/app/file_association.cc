@@ -39,15 +39,15 @@ bool isMissing(const std::filesystem::path& path) {
 
 // The file's text; empty when the file does not exist.
 Result<std::string> readIfPresent(const std::filesystem::path& path) {
-  Result<std::string> text = files::ReadWholeFile(path);
+  Result<std::string> text = files::readWholeFile(path);
   if (!text && isMissing(path)) return std::string();
   return text;
 }
 
 // Creates the file's directory and replaces the file through a ".tmp" file.
 Result<void> writeFile(const std::filesystem::path& path, std::string_view text) {
-  if (Result<void> made = files::MakeDirectories(path.parent_path()); !made) return made;
-  return files::ReplaceFile(path, text, kFileMode);
+  if (Result<void> made = files::makeDirectories(path.parent_path()); !made) return made;
+  return files::replaceFile(path, text, kFileMode);
 }
 
 // Runs a program found on PATH with the arguments as separate entries (no shell), its
@@ -83,7 +83,7 @@ void to_json(nlohmann::json& out, const FileAssociation& status) {
       {"supported", status.supported}, {"registered", status.registered}, {"other", status.other}};
 }
 
-Result<std::filesystem::path> RunningExecutable() {
+Result<std::filesystem::path> runningExecutable() {
   std::error_code error;
   std::filesystem::path link = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || link.empty()) {
@@ -94,14 +94,14 @@ Result<std::filesystem::path> RunningExecutable() {
   return resolved;
 }
 
-AssociationPlaces CurrentAssociationPlaces() {
+AssociationPlaces currentAssociationPlaces() {
   AssociationPlaces places;
-  if (auto dataHome = DataHome()) places.dataHome = *dataHome;
-  places.executable = RunningExecutable();
+  if (auto home = dataHome()) places.dataHome = *home;
+  places.executable = runningExecutable();
   return places;
 }
 
-AssociationFiles AssociationFilesIn(const std::filesystem::path& dataHome) {
+AssociationFiles associationFilesIn(const std::filesystem::path& dataHome) {
   return AssociationFiles{
       dataHome / "mime" / "packages" / "tovrelkit.xml",
       dataHome / "applications" / kDesktopFileId,
@@ -109,7 +109,7 @@ AssociationFiles AssociationFilesIn(const std::filesystem::path& dataHome) {
   };
 }
 
-std::string MimePackageText() {
+std::string mimePackageText() {
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   text += "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
   text += "  <mime-type type=\"" + std::string(kDocumentMimeType) + "\">\n";
@@ -122,55 +122,55 @@ std::string MimePackageText() {
   return text;
 }
 
-FileAssociation ReadAssociationStatus(const AssociationPlaces& places) {
+FileAssociation readAssociationStatus(const AssociationPlaces& places) {
   std::lock_guard lock(associationMutex());
   FileAssociation status;
   if (!places.executable || places.dataHome.empty()) return status;
-  AssociationFiles files = AssociationFilesIn(places.dataHome);
-  Result<std::string> list = files::ReadWholeFile(files.mimeAppsList);
-  if (!list || DefaultApplication(*list, kDocumentMimeType) != kDesktopFileId) return status;
-  Result<std::string> entry = files::ReadWholeFile(files.desktopEntry);
+  AssociationFiles files = associationFilesIn(places.dataHome);
+  Result<std::string> list = files::readWholeFile(files.mimeAppsList);
+  if (!list || defaultApplication(*list, kDocumentMimeType) != kDesktopFileId) return status;
+  Result<std::string> entry = files::readWholeFile(files.desktopEntry);
   if (!entry) return status;
-  std::string exec = DesktopEntryExec(*entry);
+  std::string exec = desktopEntryExec(*entry);
   if (exec.empty()) return status;
-  status.registered = EqualFold(exec, ExecFor(places.executable->string()));
+  status.registered = equalFold(exec, execFor(places.executable->string()));
   status.other = !status.registered;
   return status;
 }
 
-Result<void> RegisterAssociation(const AssociationPlaces& places) {
+Result<void> registerAssociation(const AssociationPlaces& places) {
   std::lock_guard lock(associationMutex());
   if (!places.executable) return fail(places.executable.error());
   if (places.dataHome.empty()) return fail("no data directory: neither XDG_DATA_HOME nor HOME is set");
-  AssociationFiles files = AssociationFilesIn(places.dataHome);
-  if (Result<void> written = writeFile(files.mimePackage, MimePackageText()); !written) return written;
-  std::string entry = DesktopEntryText(places.executable->string(), kDocumentMimeType, kIconName);
+  AssociationFiles files = associationFilesIn(places.dataHome);
+  if (Result<void> written = writeFile(files.mimePackage, mimePackageText()); !written) return written;
+  std::string entry = desktopEntryText(places.executable->string(), kDocumentMimeType, kIconName);
   if (Result<void> written = writeFile(files.desktopEntry, entry); !written) return written;
   Result<std::string> list = readIfPresent(files.mimeAppsList);
   if (!list) return fail(list.error());
-  std::string updated = WithDefaultApplication(*list, kDocumentMimeType, kDesktopFileId);
+  std::string updated = withDefaultApplication(*list, kDocumentMimeType, kDesktopFileId);
   if (Result<void> written = writeFile(files.mimeAppsList, updated); !written) return written;
   refreshDatabases(places.dataHome);
   return {};
 }
 
-Result<void> RemoveAssociation(const AssociationPlaces& places) {
+Result<void> removeAssociation(const AssociationPlaces& places) {
   std::lock_guard lock(associationMutex());
   if (places.dataHome.empty()) return {};
-  AssociationFiles files = AssociationFilesIn(places.dataHome);
+  AssociationFiles files = associationFilesIn(places.dataHome);
   std::string failures;
   for (const std::filesystem::path& path : {files.desktopEntry, files.mimePackage}) {
     if (isMissing(path)) continue;
-    if (Result<void> removed = files::RemoveFile(path); !removed) {
+    if (Result<void> removed = files::removeFile(path); !removed) {
       if (!failures.empty()) failures += '\n';
       failures += removed.error();
     }
   }
   // Only our own default is taken out; failing to do so leaves a default that names an
   // entry that no longer exists, which the desktop skips.
-  if (Result<std::string> list = files::ReadWholeFile(files.mimeAppsList)) {
-    std::string updated = WithoutDefaultApplication(*list, kDocumentMimeType, kDesktopFileId);
-    if (updated != *list) (void)files::ReplaceFile(files.mimeAppsList, updated, kFileMode);
+  if (Result<std::string> list = files::readWholeFile(files.mimeAppsList)) {
+    std::string updated = withoutDefaultApplication(*list, kDocumentMimeType, kDesktopFileId);
+    if (updated != *list) (void)files::replaceFile(files.mimeAppsList, updated, kFileMode);
   }
   refreshDatabases(places.dataHome);
   if (!failures.empty()) return fail(failures);

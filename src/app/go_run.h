@@ -1,5 +1,5 @@
-// The records in which the service answers Go cells: GoRun (RunGo) and FormatResult
-// (FormatGo). A failure of the cell travels inside them; it is not a failure of the call.
+// The records in which the service answers Go cells: GoRun (runGo) and FormatResult
+// (formatGo). A failure of the cell travels inside them; it is not a failure of the call.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -77,7 +77,7 @@ std::string keyLine(std::string_view key, std::string_view rawValue, std::string
 
 }  // namespace
 
-std::optional<std::string> KeyFileRawValue(std::string_view text, std::string_view group,
+std::optional<std::string> keyFileRawValue(std::string_view text, std::string_view group,
                                            std::string_view key) {
   std::optional<std::string> value;
   for (const Line& line : parseLines(text)) {
@@ -86,7 +86,7 @@ std::optional<std::string> KeyFileRawValue(std::string_view text, std::string_vi
   return value;
 }
 
-std::string SetKeyFileValue(std::string_view text, std::string_view group, std::string_view key,
+std::string setKeyFileValue(std::string_view text, std::string_view group, std::string_view key,
                             std::string_view rawValue) {
   std::vector<Line> lines = parseLines(text);
   // Where the new line goes when the key is not set yet: after the last key line of the
@@ -150,7 +150,7 @@ std::string SetKeyFileValue(std::string_view text, std::string_view group, std::
   return out;
 }
 
-std::string RemoveKeyFileKey(std::string_view text, std::string_view group, std::string_view key) {
+std::string removeKeyFileKey(std::string_view text, std::string_view group, std::string_view key) {
   std::string out;
   out.reserve(text.size());
   for (const Line& line : parseLines(text)) {
@@ -159,7 +159,7 @@ std::string RemoveKeyFileKey(std::string_view text, std::string_view group, std:
   return out;
 }
 
-std::string EscapeKeyFileString(std::string_view value) {
+std::string escapeKeyFileString(std::string_view value) {
   std::string out;
   out.reserve(value.size() + 8);
   for (size_t i = 0; i < value.size(); ++i) {
@@ -176,7 +176,7 @@ std::string EscapeKeyFileString(std::string_view value) {
   return out;
 }
 
-std::string UnescapeKeyFileString(std::string_view raw) {
+std::string unescapeKeyFileString(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -201,7 +201,7 @@ std::string UnescapeKeyFileString(std::string_view raw) {
   return out;
 }
 
-std::vector<std::string> SplitKeyFileList(std::string_view raw) {
+std::vector<std::string> splitKeyFileList(std::string_view raw) {
   std::vector<std::string> elements;
   std::string current;
   for (size_t i = 0; i < raw.size(); ++i) {

@@ -18,29 +18,29 @@ namespace tovrel::app {
 
 // The value of `key` in `group` as written in the file (escape sequences not decoded);
 // nothing when no such key is set.
-std::optional<std::string> KeyFileRawValue(std::string_view text, std::string_view group,
+std::optional<std::string> keyFileRawValue(std::string_view text, std::string_view group,
                                            std::string_view key);
 
 // The text with `key` in `group` set to `rawValue` (already escaped): the first line that
 // sets the key is rewritten in place and later lines setting it are dropped; when the group
 // has no such key, the line goes after the group's last key (or its header); when the group
 // is missing, it is appended at the end, after a blank line.
-std::string SetKeyFileValue(std::string_view text, std::string_view group, std::string_view key,
+std::string setKeyFileValue(std::string_view text, std::string_view group, std::string_view key,
                             std::string_view rawValue);
 
 // The text without any line setting `key` in `group`.
-std::string RemoveKeyFileKey(std::string_view text, std::string_view group, std::string_view key);
+std::string removeKeyFileKey(std::string_view text, std::string_view group, std::string_view key);
 
 // Escapes a string value: "\" becomes "\\", newline "\n", tab "\t", carriage return "\r",
 // and a leading space "\s".
-std::string EscapeKeyFileString(std::string_view value);
+std::string escapeKeyFileString(std::string_view value);
 
 // Decodes the escape sequences above; an unknown sequence or a lone trailing backslash is
 // kept as written.
-std::string UnescapeKeyFileString(std::string_view raw);
+std::string unescapeKeyFileString(std::string_view raw);
 
 // Splits a raw list value ("a;b;") at the semicolons that are not escaped as "\;". The
 // elements stay raw; an empty element after the last separator is not part of the list.
-std::vector<std::string> SplitKeyFileList(std::string_view raw);
+std::vector<std::string> splitKeyFileList(std::string_view raw);
 
 }  // namespace tovrel::app

@@ -14,7 +14,7 @@ template <>
 struct ArgDecoder<document::Document> {
   static std::string decode(const nlohmann::json& in, document::Document& out) {
     if (in.is_null()) return {};
-    auto decoded = document::DocumentFromJson(in);
+    auto decoded = document::documentFromJson(in);
     if (!decoded) return "a document (" + decoded.error() + ")";
     out = std::move(decoded).value();
     return {};
@@ -25,7 +25,7 @@ template <>
 struct ArgDecoder<db::Rebuild> {
   static std::string decode(const nlohmann::json& in, db::Rebuild& out) {
     if (in.is_null()) return {};
-    auto decoded = db::RebuildFromJson(in);
+    auto decoded = db::rebuildFromJson(in);
     if (!decoded) return "a rebuild request (" + decoded.error() + ")";
     out = std::move(decoded).value();
     return {};
@@ -76,91 +76,91 @@ MethodTable::MethodTable(Notebook& nb) {
   using document::Document;
 
   // Process, window and documents.
-  add("AppVersion", {}, [&nb]() { return nb.AppVersion(); });
-  add("InitialPath", {}, [&nb]() { return nb.InitialPath(); });
-  add("TakeOpenRequests", {}, [&nb]() { return nb.TakeOpenRequests(); });
-  add("SetDirty", {"dirty"}, [&nb](bool dirty) { nb.SetDirty(dirty); });
-  add("BlockClose", {}, [&nb]() { return nb.BlockClose(); });
-  add("ConfirmClose", {}, [&nb]() { nb.ConfirmClose(); });
-  add("Load", {"path"}, [&nb](string path) { return nb.Load(path); });
-  add("Parse", {"text"}, [&nb](string text) { return nb.Parse(text); });
+  add("AppVersion", {}, [&nb]() { return nb.appVersion(); });
+  add("InitialPath", {}, [&nb]() { return nb.initialPath(); });
+  add("TakeOpenRequests", {}, [&nb]() { return nb.takeOpenRequests(); });
+  add("SetDirty", {"dirty"}, [&nb](bool dirty) { nb.setDirty(dirty); });
+  add("BlockClose", {}, [&nb]() { return nb.blockClose(); });
+  add("ConfirmClose", {}, [&nb]() { nb.confirmClose(); });
+  add("Load", {"path"}, [&nb](string path) { return nb.load(path); });
+  add("Parse", {"text"}, [&nb](string text) { return nb.parse(text); });
   add("Save", {"path", "document", "specifiers"},
-      [&nb](string path, Document doc, Strings specifiers) { return nb.Save(path, doc, specifiers); });
-  add("SerializeDoc", {"document"}, [&nb](Document doc) { return nb.SerializeDoc(doc); });
+      [&nb](string path, Document doc, Strings specifiers) { return nb.save(path, doc, specifiers); });
+  add("SerializeDoc", {"document"}, [&nb](Document doc) { return nb.serializeDoc(doc); });
   add("Render", {"document", "specifiers"},
-      [&nb](Document doc, Strings specifiers) { return nb.Render(doc, specifiers); });
-  add("OpenDialog", {}, [&nb]() { return nb.OpenDialog(); });
-  add("SaveDialog", {"currentPath"}, [&nb](string current) { return nb.SaveDialog(current); });
-  add("SaveBackup", {"text"}, [&nb](string text) { return nb.SaveBackup(text); });
-  add("LoadBackup", {}, [&nb]() { return nb.LoadBackup(); });
-  add("ClearBackup", {}, [&nb]() { return nb.ClearBackup(); });
+      [&nb](Document doc, Strings specifiers) { return nb.render(doc, specifiers); });
+  add("OpenDialog", {}, [&nb]() { return nb.openDialog(); });
+  add("SaveDialog", {"currentPath"}, [&nb](string current) { return nb.saveDialog(current); });
+  add("SaveBackup", {"text"}, [&nb](string text) { return nb.saveBackup(text); });
+  add("LoadBackup", {}, [&nb]() { return nb.loadBackup(); });
+  add("ClearBackup", {}, [&nb]() { return nb.clearBackup(); });
 
   // Sessions.
-  add("Checkpoint", {"session", "cellId"}, [&nb](string s, string cell) { return nb.Checkpoint(s, cell); });
-  add("RestoreState", {"session", "state"}, [&nb](string s, string state) { return nb.RestoreState(s, state); });
-  add("Reset", {"session"}, [&nb](string s) { return nb.Reset(s); });
-  add("CloseSession", {"session"}, [&nb](string s) { nb.CloseSession(s); });
+  add("Checkpoint", {"session", "cellId"}, [&nb](string s, string cell) { return nb.checkpoint(s, cell); });
+  add("RestoreState", {"session", "state"}, [&nb](string s, string state) { return nb.restoreState(s, state); });
+  add("Reset", {"session"}, [&nb](string s) { return nb.reset(s); });
+  add("CloseSession", {"session"}, [&nb](string s) { nb.closeSession(s); });
 
   // SQL, CSV and the data panel.
-  add("RunSQL", {"session", "sql"}, [&nb](string s, string sql) { return nb.RunSQL(s, sql); });
+  add("RunSQL", {"session", "sql"}, [&nb](string s, string sql) { return nb.runSql(s, sql); });
   add("RunCSV", {"session", "info", "csv"},
-      [&nb](string s, string info, string csv) { return nb.RunCSV(s, info, csv); });
+      [&nb](string s, string info, string csv) { return nb.runCsv(s, info, csv); });
   add("Query", {"session", "sql", "params"},
-      [&nb](string s, string sql, std::vector<db::Param> params) { return nb.Query(s, sql, params); });
+      [&nb](string s, string sql, std::vector<db::Param> params) { return nb.query(s, sql, params); });
   add("Console", {"session", "state", "sql"},
-      [&nb](string s, string state, string sql) { return nb.Console(s, state, sql); });
-  add("Schema", {"session", "state"}, [&nb](string s, string state) { return nb.Schema(s, state); });
+      [&nb](string s, string state, string sql) { return nb.console(s, state, sql); });
+  add("Schema", {"session", "state"}, [&nb](string s, string state) { return nb.schema(s, state); });
   add("Browse", {"session", "state", "table", "orderColumn", "descending", "offset", "limit"},
       [&nb](string s, string state, string table, string order, bool desc, int64_t offset, int64_t limit) {
-        return nb.Browse(s, state, table, order, desc, offset, limit);
+        return nb.browse(s, state, table, order, desc, offset, limit);
       });
   add("CheckPrimaryKey", {"session", "state", "table", "column"},
       [&nb](string s, string state, string table, string column) {
-        return nb.CheckPrimaryKey(s, state, table, column);
+        return nb.checkPrimaryKey(s, state, table, column);
       });
   add("PrimaryKeySQL", {"session", "state", "table", "column"},
       [&nb](string s, string state, string table, string column) {
-        return nb.PrimaryKeySQL(s, state, table, column);
+        return nb.primaryKeySql(s, state, table, column);
       });
   add("RebuildSQL", {"session", "state", "table", "rebuild"},
       [&nb](string s, string state, string table, db::Rebuild request) {
-        return nb.RebuildSQL(s, state, table, request);
+        return nb.rebuildSql(s, state, table, request);
       });
   add("TableCSV", {"session", "state", "table", "flavour"},
-      [&nb](string s, string state, string table, string flavour) { return nb.TableCSV(s, state, table, flavour); });
+      [&nb](string s, string state, string table, string flavour) { return nb.tableCsv(s, state, table, flavour); });
   add("RowsCSV", {"columns", "rows", "flavour"},
       [&nb](Strings columns, std::vector<db::Row> rows, string flavour) {
-        return nb.RowsCSV(columns, rows, flavour);
+        return nb.rowsCsv(columns, rows, flavour);
       });
   add("ExportTableCSV", {"session", "state", "table", "flavour"},
       [&nb](string s, string state, string table, string flavour) {
-        return nb.ExportTableCSV(s, state, table, flavour);
+        return nb.exportTableCsv(s, state, table, flavour);
       });
   add("ExportRowsCSV", {"columns", "rows", "suggestedName", "flavour"},
       [&nb](Strings columns, std::vector<db::Row> rows, string name, string flavour) {
-        return nb.ExportRowsCSV(columns, rows, name, flavour);
+        return nb.exportRowsCsv(columns, rows, name, flavour);
       });
-  add("ImportCSV", {}, [&nb]() { return nb.ImportCSV(); });
+  add("ImportCSV", {}, [&nb]() { return nb.importCsv(); });
   add("PrepareCSVData", {"fileName", "base64"},
-      [&nb](string name, string data) { return nb.PrepareCSVData(name, data); });
+      [&nb](string name, string data) { return nb.prepareCsvData(name, data); });
 
   // Go cells.
   add("RunGo", {"session", "cellId", "code"},
-      [&nb](string s, string cell, string code) { return nb.RunGo(s, cell, code); });
-  add("FormatGo", {"code"}, [&nb](string code) { return nb.FormatGo(code); });
+      [&nb](string s, string cell, string code) { return nb.runGo(s, cell, code); });
+  add("FormatGo", {"code"}, [&nb](string code) { return nb.formatGo(code); });
 
   // Recent files and search.
-  add("Recent", {}, [&nb]() { return nb.Recent(); });
-  add("AddRecent", {"path", "name"}, [&nb](string path, string name) { return nb.AddRecent(path, name); });
-  add("RemoveRecent", {"path"}, [&nb](string path) { return nb.RemoveRecent(path); });
-  add("ClearRecent", {}, [&nb]() { return nb.ClearRecent(); });
+  add("Recent", {}, [&nb]() { return nb.recent(); });
+  add("AddRecent", {"path", "name"}, [&nb](string path, string name) { return nb.addRecent(path, name); });
+  add("RemoveRecent", {"path"}, [&nb](string path) { return nb.removeRecent(path); });
+  add("ClearRecent", {}, [&nb]() { return nb.clearRecent(); });
   add("SearchFiles", {"paths", "query"},
-      [&nb](Strings paths, string query) { return nb.SearchFiles(paths, query); });
+      [&nb](Strings paths, string query) { return nb.searchFiles(paths, query); });
 
   // File association.
-  add("AssociationStatus", {}, [&nb]() { return nb.AssociationStatus(); });
-  add("RegisterFileAssociation", {}, [&nb]() { return nb.RegisterFileAssociation(); });
-  add("RemoveFileAssociation", {}, [&nb]() { return nb.RemoveFileAssociation(); });
+  add("AssociationStatus", {}, [&nb]() { return nb.associationStatus(); });
+  add("RegisterFileAssociation", {}, [&nb]() { return nb.registerFileAssociation(); });
+  add("RemoveFileAssociation", {}, [&nb]() { return nb.removeFileAssociation(); });
 }
 
 Answer MethodTable::call(std::string_view method, const nlohmann::json& args) {

@@ -7,34 +7,34 @@
 
 namespace tovrel::app {
 
-std::string DefaultApplication(std::string_view listText, std::string_view mimeType) {
-  std::optional<std::string> raw = KeyFileRawValue(listText, kDefaultApplicationsGroup, mimeType);
+std::string defaultApplication(std::string_view listText, std::string_view mimeType) {
+  std::optional<std::string> raw = keyFileRawValue(listText, kDefaultApplicationsGroup, mimeType);
   if (!raw) return {};
-  std::vector<std::string> ids = SplitKeyFileList(*raw);
+  std::vector<std::string> ids = splitKeyFileList(*raw);
   if (ids.empty()) return {};
-  return UnescapeKeyFileString(ids.front());
+  return unescapeKeyFileString(ids.front());
 }
 
-std::string WithDefaultApplication(std::string_view listText, std::string_view mimeType,
+std::string withDefaultApplication(std::string_view listText, std::string_view mimeType,
                                    std::string_view desktopId) {
-  return SetKeyFileValue(listText, kDefaultApplicationsGroup, mimeType,
-                         EscapeKeyFileString(desktopId) + ";");
+  return setKeyFileValue(listText, kDefaultApplicationsGroup, mimeType,
+                         escapeKeyFileString(desktopId) + ";");
 }
 
-std::string WithoutDefaultApplication(std::string_view listText, std::string_view mimeType,
+std::string withoutDefaultApplication(std::string_view listText, std::string_view mimeType,
                                       std::string_view desktopId) {
-  if (desktopId.empty() || DefaultApplication(listText, mimeType) != desktopId) {
+  if (desktopId.empty() || defaultApplication(listText, mimeType) != desktopId) {
     return std::string(listText);
   }
-  std::optional<std::string> raw = KeyFileRawValue(listText, kDefaultApplicationsGroup, mimeType);
+  std::optional<std::string> raw = keyFileRawValue(listText, kDefaultApplicationsGroup, mimeType);
   std::string rest;
-  for (const std::string& id : SplitKeyFileList(raw.value_or(""))) {
-    if (UnescapeKeyFileString(id) == desktopId) continue;
+  for (const std::string& id : splitKeyFileList(raw.value_or(""))) {
+    if (unescapeKeyFileString(id) == desktopId) continue;
     rest += id;
     rest += ';';
   }
-  if (rest.empty()) return RemoveKeyFileKey(listText, kDefaultApplicationsGroup, mimeType);
-  return SetKeyFileValue(listText, kDefaultApplicationsGroup, mimeType, rest);
+  if (rest.empty()) return removeKeyFileKey(listText, kDefaultApplicationsGroup, mimeType);
+  return setKeyFileValue(listText, kDefaultApplicationsGroup, mimeType, rest);
 }
 
 }  // namespace tovrel::app

@@ -11,12 +11,12 @@ namespace tovrel::app {
 namespace {
 
 std::optional<std::filesystem::path> recentListPath(const NotebookOptions& options) {
-  if (options.configDir.empty()) return RecentFilesPath();
+  if (options.configDir.empty()) return recentFilesPath();
   return std::filesystem::path(options.configDir) / "recent.json";
 }
 
-std::filesystem::path libsCacheDir(const NotebookOptions& options) {
-  if (options.cacheDir.empty()) return LibsCacheDir();
+std::filesystem::path libsCacheDirOf(const NotebookOptions& options) {
+  if (options.cacheDir.empty()) return libsCacheDir();
   return std::filesystem::path(options.cacheDir) / "libs";
 }
 
@@ -24,30 +24,30 @@ std::filesystem::path libsCacheDir(const NotebookOptions& options) {
 
 // Nothing is created on disk here: directories appear when something is written.
 Notebook::Notebook(NotebookOptions options)
-    : options_(std::move(options)), libs_(libsCacheDir(options_)), recent_(recentListPath(options_)) {
-  if (auto backup = BackupPath(options_.backupPath, recent_.listPath())) backupPath_ = backup->string();
+    : options_(std::move(options)), libs_(libsCacheDirOf(options_)), recent_(recentListPath(options_)) {
+  if (auto backup = backupPath(options_.backupPath, recent_.listPath())) backupPath_ = backup->string();
 }
 
-Notebook::~Notebook() { ServiceShutdown(); }
+Notebook::~Notebook() { serviceShutdown(); }
 
 Result<std::shared_ptr<Session>> Notebook::session(const std::string& id) {
   // The database of a new session is opened under mu_, so two calls that create the same
   // session at once end with one session.
   std::lock_guard<std::mutex> lock(mu_);
   if (auto found = sessions_.find(id); found != sessions_.end()) return found->second;
-  auto created = Session::Create(options_.databaseOptions, options_.goWorkerCommand);
+  auto created = Session::create(options_.databaseOptions, options_.goWorkerCommand);
   if (!created) return fail(created.error());
   sessions_.emplace(id, created.value());
   return std::move(created).value();
 }
 
-Result<std::shared_ptr<db::DB>> Notebook::at(const std::string& id, const std::string& state) {
+Result<std::shared_ptr<db::Db>> Notebook::at(const std::string& id, const std::string& state) {
   auto found = session(id);
   if (!found) return fail(found.error());
   return found.value()->at(state);
 }
 
-void Notebook::CloseSession(const std::string& id) {
+void Notebook::closeSession(const std::string& id) {
   std::shared_ptr<Session> closing;
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -59,7 +59,7 @@ void Notebook::CloseSession(const std::string& id) {
   closing->close();
 }
 
-void Notebook::ServiceShutdown() {
+void Notebook::serviceShutdown() {
   std::map<std::string, std::shared_ptr<Session>, std::less<>> closing;
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -68,38 +68,38 @@ void Notebook::ServiceShutdown() {
   for (auto& [id, session] : closing) session->close();
 }
 
-Result<void> Notebook::Checkpoint(const std::string& id, const std::string& cellId) {
+Result<void> Notebook::checkpoint(const std::string& id, const std::string& cellId) {
   auto found = session(id);
   if (!found) return fail(found.error());
   return found.value()->checkpoint(cellId);
 }
 
-Result<void> Notebook::RestoreState(const std::string& id, const std::string& state) {
+Result<void> Notebook::restoreState(const std::string& id, const std::string& state) {
   auto found = session(id);
   if (!found) return fail(found.error());
   return found.value()->restore(state);
 }
 
-Result<void> Notebook::Reset(const std::string& id) {
+Result<void> Notebook::reset(const std::string& id) {
   auto found = session(id);
   if (!found) return fail(found.error());
   return found.value()->reset();
 }
 
-void Notebook::QueueOpen(std::string path) {
+void Notebook::queueOpen(std::string path) {
   if (path.empty()) return;
   std::lock_guard<std::mutex> lock(mu_);
   openQueue_.push_back(std::move(path));
 }
 
-std::vector<std::string> Notebook::TakeOpenRequests() {
+std::vector<std::string> Notebook::takeOpenRequests() {
   std::vector<std::string> taken;
   std::lock_guard<std::mutex> lock(mu_);
   taken.swap(openQueue_);
   return taken;
 }
 
-void Notebook::ConfirmClose() {
+void Notebook::confirmClose() {
   forceClose_.store(true);
   if (Shell* shell = shell_.load()) shell->quit();
 }

@@ -44,12 +44,12 @@ inline constexpr std::string_view kAppVersion = "0.1.1";
 // CSV files and decoded CSV payloads above this size are refused with "csv_too_large".
 inline constexpr int64_t kMaxCSVBytes = 20 * 1024 * 1024;
 
-// RunCSV: the loaded table or the error that stopped the load.
-struct CSVRun {
-  std::optional<db::CSVResult> result;
+// runCsv: the loaded table or the error that stopped the load.
+struct CsvRun {
+  std::optional<db::CsvResult> result;
   std::optional<db::Error> error;
 };
-void to_json(nlohmann::json& out, const CSVRun& run);
+void to_json(nlohmann::json& out, const CsvRun& run);
 
 struct NotebookOptions {
   std::string initialPath;      // absolute path from the command line, or empty
@@ -76,83 +76,83 @@ class Notebook {
   void attachShell(Shell* shell) { shell_.store(shell); }
 
   // Lifecycle hooks, not bound.
-  void ServiceShutdown();
-  void QueueOpen(std::string path);
+  void serviceShutdown();
+  void queueOpen(std::string path);
 
   // Process and window.
-  std::string AppVersion() const { return std::string(kAppVersion); }
-  std::string InitialPath() const { return options_.initialPath; }
-  std::vector<std::string> TakeOpenRequests();
-  void SetDirty(bool dirty) { dirty_.store(dirty); }
-  bool BlockClose() const { return dirty_.load() && !forceClose_.load(); }
-  void ConfirmClose();
+  std::string appVersion() const { return std::string(kAppVersion); }
+  std::string initialPath() const { return options_.initialPath; }
+  std::vector<std::string> takeOpenRequests();
+  void setDirty(bool dirty) { dirty_.store(dirty); }
+  bool blockClose() const { return dirty_.load() && !forceClose_.load(); }
+  void confirmClose();
 
   // Documents, dialogs and the crash backup.
-  Result<document::Document> Load(const std::string& path);
-  document::Document Parse(const std::string& text);
-  Result<void> Save(const std::string& path, const document::Document& doc,
+  Result<document::Document> load(const std::string& path);
+  document::Document parse(const std::string& text);
+  Result<void> save(const std::string& path, const document::Document& doc,
                     const std::vector<std::string>& specifiers);
-  std::string SerializeDoc(const document::Document& doc);
-  std::string Render(const document::Document& doc, const std::vector<std::string>& specifiers);
-  Result<std::string> OpenDialog();
-  Result<std::string> SaveDialog(const std::string& currentPath);
-  Result<void> SaveBackup(const std::string& text);
-  std::string LoadBackup();
-  Result<void> ClearBackup();
+  std::string serializeDoc(const document::Document& doc);
+  std::string render(const document::Document& doc, const std::vector<std::string>& specifiers);
+  Result<std::string> openDialog();
+  Result<std::string> saveDialog(const std::string& currentPath);
+  Result<void> saveBackup(const std::string& text);
+  std::string loadBackup();
+  Result<void> clearBackup();
 
   // Sessions.
-  Result<void> Checkpoint(const std::string& session, const std::string& cellId);
-  Result<void> RestoreState(const std::string& session, const std::string& state);
-  Result<void> Reset(const std::string& session);
-  void CloseSession(const std::string& session);
+  Result<void> checkpoint(const std::string& session, const std::string& cellId);
+  Result<void> restoreState(const std::string& session, const std::string& state);
+  Result<void> reset(const std::string& session);
+  void closeSession(const std::string& session);
 
   // SQL, CSV and the data panel.
-  Result<SQLRun> RunSQL(const std::string& session, const std::string& sql);
-  Result<CSVRun> RunCSV(const std::string& session, const std::string& info, const std::string& csv);
-  Result<QueryRun> Query(const std::string& session, const std::string& sql,
+  Result<SqlRun> runSql(const std::string& session, const std::string& sql);
+  Result<CsvRun> runCsv(const std::string& session, const std::string& info, const std::string& csv);
+  Result<QueryRun> query(const std::string& session, const std::string& sql,
                          const std::vector<db::Param>& params);
-  Result<SQLRun> Console(const std::string& session, const std::string& state, const std::string& sql);
-  Result<std::vector<db::Table>> Schema(const std::string& session, const std::string& state);
-  Result<db::Page> Browse(const std::string& session, const std::string& state, const std::string& table,
+  Result<SqlRun> console(const std::string& session, const std::string& state, const std::string& sql);
+  Result<std::vector<db::Table>> schema(const std::string& session, const std::string& state);
+  Result<db::Page> browse(const std::string& session, const std::string& state, const std::string& table,
                           const std::string& orderColumn, bool descending, int64_t offset, int64_t limit);
-  Result<db::KeyCheck> CheckPrimaryKey(const std::string& session, const std::string& state,
+  Result<db::KeyCheck> checkPrimaryKey(const std::string& session, const std::string& state,
                                        const std::string& table, const std::string& column);
-  Result<std::vector<std::string>> PrimaryKeySQL(const std::string& session, const std::string& state,
+  Result<std::vector<std::string>> primaryKeySql(const std::string& session, const std::string& state,
                                                  const std::string& table, const std::string& column);
-  Result<std::vector<std::string>> RebuildSQL(const std::string& session, const std::string& state,
+  Result<std::vector<std::string>> rebuildSql(const std::string& session, const std::string& state,
                                               const std::string& table, const db::Rebuild& request);
-  Result<std::string> TableCSV(const std::string& session, const std::string& state,
+  Result<std::string> tableCsv(const std::string& session, const std::string& state,
                                const std::string& table, const std::string& flavour);
-  Result<std::string> RowsCSV(const std::vector<std::string>& columns, const std::vector<db::Row>& rows,
+  Result<std::string> rowsCsv(const std::vector<std::string>& columns, const std::vector<db::Row>& rows,
                               const std::string& flavour);
-  Result<std::string> ExportTableCSV(const std::string& session, const std::string& state,
+  Result<std::string> exportTableCsv(const std::string& session, const std::string& state,
                                      const std::string& table, const std::string& flavour);
-  Result<std::string> ExportRowsCSV(const std::vector<std::string>& columns, const std::vector<db::Row>& rows,
+  Result<std::string> exportRowsCsv(const std::vector<std::string>& columns, const std::vector<db::Row>& rows,
                                     const std::string& suggestedName, const std::string& flavour);
-  Result<std::optional<db::ImportedCSV>> ImportCSV();
-  Result<db::ImportedCSV> PrepareCSVData(const std::string& fileName, const std::string& base64);
+  Result<std::optional<db::ImportedCsv>> importCsv();
+  Result<db::ImportedCsv> prepareCsvData(const std::string& fileName, const std::string& base64);
 
   // Go cells.
-  Result<GoRun> RunGo(const std::string& session, const std::string& cellId, const std::string& code);
-  FormatResult FormatGo(const std::string& code);
+  Result<GoRun> runGo(const std::string& session, const std::string& cellId, const std::string& code);
+  FormatResult formatGo(const std::string& code);
 
   // Recent files and search.
-  std::vector<RecentFile> Recent();
-  Result<void> AddRecent(const std::string& path, const std::string& name);
-  Result<void> RemoveRecent(const std::string& path);
-  Result<void> ClearRecent();
-  std::vector<SearchFile> SearchFiles(const std::vector<std::string>& paths, const std::string& query);
+  std::vector<RecentFile> recent();
+  Result<void> addRecent(const std::string& path, const std::string& name);
+  Result<void> removeRecent(const std::string& path);
+  Result<void> clearRecent();
+  std::vector<SearchFile> searchFiles(const std::vector<std::string>& paths, const std::string& query);
 
   // The ".tovrel" file association of the current user, for the running executable.
-  FileAssociation AssociationStatus();
-  Result<void> RegisterFileAssociation();
-  Result<void> RemoveFileAssociation();
+  FileAssociation associationStatus();
+  Result<void> registerFileAssociation();
+  Result<void> removeFileAssociation();
 
   // For measurements and tests: the session of an id, created on first use.
   Result<std::shared_ptr<Session>> session(const std::string& id);
 
  private:
-  Result<std::shared_ptr<db::DB>> at(const std::string& id, const std::string& state);
+  Result<std::shared_ptr<db::Db>> at(const std::string& id, const std::string& state);
   Result<std::string> askSavePath(const std::string& suggestedName);
   void emit(std::string_view name);
   // The checker and formatter service, one per application, made on first use.

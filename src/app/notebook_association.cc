@@ -3,10 +3,10 @@
 
 namespace tovrel::app {
 
-FileAssociation Notebook::AssociationStatus() { return ReadAssociationStatus(CurrentAssociationPlaces()); }
+FileAssociation Notebook::associationStatus() { return readAssociationStatus(currentAssociationPlaces()); }
 
-Result<void> Notebook::RegisterFileAssociation() { return RegisterAssociation(CurrentAssociationPlaces()); }
+Result<void> Notebook::registerFileAssociation() { return registerAssociation(currentAssociationPlaces()); }
 
-Result<void> Notebook::RemoveFileAssociation() { return RemoveAssociation(CurrentAssociationPlaces()); }
+Result<void> Notebook::removeFileAssociation() { return removeAssociation(currentAssociationPlaces()); }
 
 }  // namespace tovrel::app

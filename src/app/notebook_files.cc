@@ -7,22 +7,22 @@
 
 namespace tovrel::app {
 
-Result<document::Document> Notebook::Load(const std::string& path) { return LoadDocument(path, libs_); }
+Result<document::Document> Notebook::load(const std::string& path) { return loadDocument(path, libs_); }
 
-document::Document Notebook::Parse(const std::string& text) { return ParseDocument(text, libs_); }
+document::Document Notebook::parse(const std::string& text) { return parseDocument(text, libs_); }
 
-Result<void> Notebook::Save(const std::string& path, const document::Document& doc,
+Result<void> Notebook::save(const std::string& path, const document::Document& doc,
                             const std::vector<std::string>& specifiers) {
-  return SaveDocument(path, doc, specifiers, libs_);
+  return saveDocument(path, doc, specifiers, libs_);
 }
 
-std::string Notebook::SerializeDoc(const document::Document& doc) { return app::SerializeDoc(doc); }
+std::string Notebook::serializeDoc(const document::Document& doc) { return app::serializeDoc(doc); }
 
-std::string Notebook::Render(const document::Document& doc, const std::vector<std::string>& specifiers) {
-  return RenderDocument(doc, specifiers, libs_);
+std::string Notebook::render(const document::Document& doc, const std::vector<std::string>& specifiers) {
+  return renderDocument(doc, specifiers, libs_);
 }
 
-Result<std::string> Notebook::OpenDialog() {
+Result<std::string> Notebook::openDialog() {
   Shell* shell = shell_.load();
   if (shell == nullptr) return fail("no dialog available");
   OpenDialogOptions options;
@@ -32,7 +32,7 @@ Result<std::string> Notebook::OpenDialog() {
   return shell->openFileDialog(options);
 }
 
-Result<std::string> Notebook::SaveDialog(const std::string& currentPath) {
+Result<std::string> Notebook::saveDialog(const std::string& currentPath) {
   Shell* shell = shell_.load();
   if (shell == nullptr) return fail("no dialog available");
   SaveDialogPreset preset = saveDialogPreset(currentPath);
@@ -46,19 +46,19 @@ Result<std::string> Notebook::SaveDialog(const std::string& currentPath) {
   return saveDialogResultPath(chosen.value());
 }
 
-Result<void> Notebook::SaveBackup(const std::string& text) {
+Result<void> Notebook::saveBackup(const std::string& text) {
   if (backupPath_.empty()) return {};
-  return app::SaveBackup(backupPath_, text);
+  return app::saveBackup(backupPath_, text);
 }
 
-std::string Notebook::LoadBackup() {
+std::string Notebook::loadBackup() {
   if (backupPath_.empty()) return {};
-  return app::LoadBackup(backupPath_);
+  return app::loadBackup(backupPath_);
 }
 
-Result<void> Notebook::ClearBackup() {
+Result<void> Notebook::clearBackup() {
   if (backupPath_.empty()) return {};
-  return app::ClearBackup(backupPath_);
+  return app::clearBackup(backupPath_);
 }
 
 }  // namespace tovrel::app

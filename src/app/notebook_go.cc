@@ -1,4 +1,4 @@
-// Notebook: the Go cell methods (RunGo, FormatGo).
+// Notebook: the Go cell methods (runGo, formatGo).
 #include <utility>
 
 #include "app/go_run.h"
@@ -37,15 +37,15 @@ db::Param paramOf(const nlohmann::json& arg) {
 
 // Runs a cell's request as one query on the session's live database (fetched per request:
 // a reset may have replaced it).
-gocell::DBHandler databaseOf(std::shared_ptr<Session> session) {
+gocell::DbHandler databaseOf(std::shared_ptr<Session> session) {
   return [session = std::move(session)](const std::string& sql,
-                                        const std::vector<nlohmann::json>& args) -> Result<gocell::DBResult> {
+                                        const std::vector<nlohmann::json>& args) -> Result<gocell::DbResult> {
     std::vector<db::Param> params;
     params.reserve(args.size());
     for (const auto& arg : args) params.push_back(paramOf(arg));
-    db::QueryOutcome outcome = session->live()->Query(sql, params);
+    db::QueryOutcome outcome = session->live()->query(sql, params);
     if (outcome.error) return fail(outcome.error->message.empty() ? outcome.error->code : outcome.error->message);
-    gocell::DBResult result;
+    gocell::DbResult result;
     result.columns = std::move(outcome.result.columns);
     result.hasRows = outcome.result.hasRows;
     result.changes = outcome.result.changes;
@@ -68,7 +68,7 @@ gocell::ToolsClient& Notebook::goTools() {
     std::string helper = options_.goHelperPath;
     std::string unavailable;
     if (helper.empty()) {
-      auto found = gocell::HelperPath();
+      auto found = gocell::helperPath();
       if (found) helper = found.value();
       else unavailable = found.error();
     }
@@ -79,7 +79,7 @@ gocell::ToolsClient& Notebook::goTools() {
   return *goTools_;
 }
 
-Result<GoRun> Notebook::RunGo(const std::string& id, const std::string& cellId, const std::string& code) {
+Result<GoRun> Notebook::runGo(const std::string& id, const std::string& cellId, const std::string& code) {
   auto found = session(id);
   if (!found) return fail(found.error());
   std::shared_ptr<Session> current = std::move(found).value();
@@ -88,9 +88,9 @@ Result<GoRun> Notebook::RunGo(const std::string& id, const std::string& cellId, 
   // Without the checker (no helper, it died, it took too long) the cell runs without
   // diagnostics.
   std::vector<gocell::Diag> diags;
-  if (auto checked = goTools().Check(cells)) diags = std::move(checked).value();
+  if (auto checked = goTools().check(cells)) diags = std::move(checked).value();
 
-  gocell::EvalResult evaluated = current->goHost().Eval(cellId, code, databaseOf(current));
+  gocell::EvalResult evaluated = current->goHost().eval(cellId, code, databaseOf(current));
 
   std::vector<gocell::Diag> soft, hard;
   for (auto& diag : diags) (diag.soft ? soft : hard).push_back(std::move(diag));
@@ -106,8 +106,8 @@ Result<GoRun> Notebook::RunGo(const std::string& id, const std::string& cellId, 
   return run;
 }
 
-FormatResult Notebook::FormatGo(const std::string& code) {
-  gocell::Formatted formatted = goTools().Format(code);
+FormatResult Notebook::formatGo(const std::string& code) {
+  gocell::Formatted formatted = goTools().format(code);
   return FormatResult{std::move(formatted.code), std::move(formatted.error)};
 }
 

@@ -3,16 +3,16 @@
 
 namespace tovrel::app {
 
-std::vector<RecentFile> Notebook::Recent() { return recent_.Recent(); }
+std::vector<RecentFile> Notebook::recent() { return recent_.recent(); }
 
-Result<void> Notebook::AddRecent(const std::string& path, const std::string& name) { return recent_.Add(path, name); }
+Result<void> Notebook::addRecent(const std::string& path, const std::string& name) { return recent_.add(path, name); }
 
-Result<void> Notebook::RemoveRecent(const std::string& path) { return recent_.Remove(path); }
+Result<void> Notebook::removeRecent(const std::string& path) { return recent_.remove(path); }
 
-Result<void> Notebook::ClearRecent() { return recent_.Clear(); }
+Result<void> Notebook::clearRecent() { return recent_.clear(); }
 
-std::vector<SearchFile> Notebook::SearchFiles(const std::vector<std::string>& paths, const std::string& query) {
-  return app::SearchFiles(paths, query);
+std::vector<SearchFile> Notebook::searchFiles(const std::vector<std::string>& paths, const std::string& query) {
+  return app::searchFiles(paths, query);
 }
 
 }  // namespace tovrel::app

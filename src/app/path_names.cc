@@ -7,7 +7,7 @@
 
 namespace tovrel::app {
 
-std::string CleanPath(std::string_view path) {
+std::string cleanPath(std::string_view path) {
   if (path.empty()) return ".";
   const bool rooted = path[0] == '/';
   std::vector<std::string_view> elements;
@@ -38,7 +38,7 @@ std::string CleanPath(std::string_view path) {
   return out.empty() ? "." : out;
 }
 
-std::string BaseName(std::string_view path) {
+std::string baseName(std::string_view path) {
   if (path.empty()) return ".";
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   if (path == "/") return "/";
@@ -46,15 +46,15 @@ std::string BaseName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string DirName(std::string_view path) {
+std::string dirName(std::string_view path) {
   size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return ".";
-  return CleanPath(path.substr(0, slash + 1));
+  return cleanPath(path.substr(0, slash + 1));
 }
 
-std::string AbsolutePath(std::string_view path) {
+std::string absolutePath(std::string_view path) {
   if (path.empty()) return std::string(path);
-  if (path[0] == '/') return CleanPath(path);
+  if (path[0] == '/') return cleanPath(path);
   std::vector<char> buffer(4096);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string(path);
@@ -63,7 +63,7 @@ std::string AbsolutePath(std::string_view path) {
   std::string joined = buffer.data();
   joined += '/';
   joined.append(path);
-  return CleanPath(joined);
+  return cleanPath(joined);
 }
 
 }  // namespace tovrel::app

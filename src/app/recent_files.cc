@@ -33,7 +33,7 @@ bool readEntry(const nlohmann::json& value, Entry& entry) {
     return false;
   }
   if (!opened.empty()) {
-    std::optional<Timestamp> time = ParseRfc3339(opened);
+    std::optional<Timestamp> time = parseRfc3339(opened);
     if (!time) return false;
     entry.opened = *time;
   }
@@ -45,12 +45,12 @@ bool readEntry(const nlohmann::json& value, Entry& entry) {
 void to_json(nlohmann::json& out, const RecentFile& file) {
   out = nlohmann::json{{"path", file.path},   {"name", file.name},
                        {"dir", file.dir},     {"title", file.title},
-                       {"opened", FormatRfc3339(file.opened)}, {"missing", file.missing}};
+                       {"opened", formatRfc3339(file.opened)}, {"missing", file.missing}};
 }
 
-bool SamePath(std::string_view a, std::string_view b) {
+bool samePath(std::string_view a, std::string_view b) {
   if (isContentUri(a) || isContentUri(b)) return a == b;
-  return EqualFold(CleanPath(a), CleanPath(b));
+  return equalFold(cleanPath(a), cleanPath(b));
 }
 
 RecentFiles::RecentFiles(std::optional<std::filesystem::path> listPath)
@@ -59,7 +59,7 @@ RecentFiles::RecentFiles(std::optional<std::filesystem::path> listPath)
 std::vector<RecentFiles::Entry> RecentFiles::readList() const {
   std::vector<Entry> entries;
   if (!listPath_) return entries;
-  Result<std::string> content = files::ReadWholeFile(*listPath_);
+  Result<std::string> content = files::readWholeFile(*listPath_);
   if (!content) return entries;
   nlohmann::json list = nlohmann::json::parse(*content, nullptr, /*allow_exceptions=*/false);
   if (!list.is_array()) return entries;
@@ -78,17 +78,17 @@ Result<void> RecentFiles::writeList(const std::vector<Entry>& entries) const {
     nlohmann::ordered_json value;
     value["path"] = entry.path;
     if (!entry.name.empty()) value["name"] = entry.name;
-    value["opened"] = FormatRfc3339(entry.opened);
+    value["opened"] = formatRfc3339(entry.opened);
     list.push_back(std::move(value));
   }
-  Result<void> made = files::MakeDirectories(listPath_->parent_path());
+  Result<void> made = files::makeDirectories(listPath_->parent_path());
   if (!made) return made;
   // Invalid UTF-8 in a path is written as U+FFFD rather than failing the whole list.
   std::string text = list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  return files::WriteWholeFile(*listPath_, text, 0644);
+  return files::writeWholeFile(*listPath_, text, 0644);
 }
 
-std::vector<RecentFile> RecentFiles::Recent() {
+std::vector<RecentFile> RecentFiles::recent() {
   std::lock_guard<std::mutex> lock(recentMu_);
   std::vector<RecentFile> files;
   for (Entry& entry : readList()) {
@@ -98,12 +98,12 @@ std::vector<RecentFile> RecentFiles::Recent() {
     if (isContentUri(entry.path)) {
       file.name = entry.name;
     } else {
-      file.name = BaseName(entry.path);
-      file.dir = DirName(entry.path);
+      file.name = baseName(entry.path);
+      file.dir = dirName(entry.path);
       struct stat info {};
       file.missing = ::stat(entry.path.c_str(), &info) != 0;
       if (!file.missing) {
-        if (auto prefix = files::ReadFilePrefix(entry.path, kTitlePrefixBytes)) file.title = TitleOf(*prefix);
+        if (auto prefix = files::readFilePrefix(entry.path, kTitlePrefixBytes)) file.title = titleOf(*prefix);
       }
     }
     files.push_back(std::move(file));
@@ -111,36 +111,36 @@ std::vector<RecentFile> RecentFiles::Recent() {
   return files;
 }
 
-Result<void> RecentFiles::Add(const std::string& path, const std::string& name) {
+Result<void> RecentFiles::add(const std::string& path, const std::string& name) {
   if (path.empty()) return {};
   Entry added;
   if (isContentUri(path)) {
     added.path = path;
     added.name = name;
   } else {
-    added.path = AbsolutePath(path);
+    added.path = absolutePath(path);
   }
-  added.opened = NowLocal();
+  added.opened = nowLocal();
   std::lock_guard<std::mutex> lock(recentMu_);
   std::vector<Entry> entries{added};
   for (Entry& entry : readList()) {
     if (entries.size() == kMaxRecentFiles) break;
-    if (!SamePath(entry.path, added.path)) entries.push_back(std::move(entry));
+    if (!samePath(entry.path, added.path)) entries.push_back(std::move(entry));
   }
   return writeList(entries);
 }
 
-Result<void> RecentFiles::Remove(const std::string& path) {
-  const std::string removed = isContentUri(path) ? path : AbsolutePath(path);
+Result<void> RecentFiles::remove(const std::string& path) {
+  const std::string removed = isContentUri(path) ? path : absolutePath(path);
   std::lock_guard<std::mutex> lock(recentMu_);
   std::vector<Entry> kept;
   for (Entry& entry : readList()) {
-    if (!SamePath(entry.path, removed)) kept.push_back(std::move(entry));
+    if (!samePath(entry.path, removed)) kept.push_back(std::move(entry));
   }
   return writeList(kept);
 }
 
-Result<void> RecentFiles::Clear() {
+Result<void> RecentFiles::clear() {
   std::lock_guard<std::mutex> lock(recentMu_);
   return writeList({});
 }

@@ -25,7 +25,7 @@ struct RecentFile {
   std::string path;   // as stored: an absolute path or a "content://" URI
   std::string name;   // last path element; for content URIs the stored name
   std::string dir;    // directory of the path; empty for content URIs
-  std::string title;  // TitleOf the file's first kTitlePrefixBytes; empty when missing
+  std::string title;  // titleOf the file's first kTitlePrefixBytes; empty when missing
   Timestamp opened;   // when it was last added
   bool missing = false;  // the file could not be looked up; false for content URIs
 };
@@ -34,7 +34,7 @@ void to_json(nlohmann::json& out, const RecentFile& file);
 
 // Both name the same document: content URIs byte for byte, other paths lexically cleaned
 // and compared ignoring letter case.
-bool SamePath(std::string_view a, std::string_view b);
+bool samePath(std::string_view a, std::string_view b);
 
 // The list file. Thread-safe: every method holds recentMu_ for its whole run, reading and
 // writing included, so read-modify-write sequences never interleave.
@@ -48,19 +48,19 @@ class RecentFiles {
 
   // The entries, newest first, with name, directory, title and whether the file is
   // missing. A list file that is missing, unreadable or malformed reads as empty.
-  std::vector<RecentFile> Recent();
+  std::vector<RecentFile> recent();
 
   // Puts the document in front with the current local time, dropping earlier entries of
   // the same path and keeping at most kMaxRecentFiles. A content URI is kept as given with
   // its display name; any other path is made absolute and stored without a name. An empty
   // path does nothing.
-  Result<void> Add(const std::string& path, const std::string& name);
+  Result<void> add(const std::string& path, const std::string& name);
 
   // Drops every entry of the same path.
-  Result<void> Remove(const std::string& path);
+  Result<void> remove(const std::string& path);
 
   // Writes an empty list.
-  Result<void> Clear();
+  Result<void> clear();
 
  private:
   struct Entry {

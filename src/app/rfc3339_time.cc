@@ -50,7 +50,7 @@ bool readDigits(std::string_view text, size_t at, size_t count, int& value) {
 
 }  // namespace
 
-Timestamp NowLocal() {
+Timestamp nowLocal() {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   struct tm local {};
@@ -60,7 +60,7 @@ Timestamp NowLocal() {
                    static_cast<int32_t>(local.tm_gmtoff)};
 }
 
-std::string FormatRfc3339(const Timestamp& time) {
+std::string formatRfc3339(const Timestamp& time) {
   int64_t local = time.unixSeconds + time.offsetSeconds;
   int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
   int64_t secondOfDay = local - days * 86400;
@@ -90,7 +90,7 @@ std::string FormatRfc3339(const Timestamp& time) {
   return out;
 }
 
-std::optional<Timestamp> ParseRfc3339(std::string_view text) {
+std::optional<Timestamp> parseRfc3339(std::string_view text) {
   int year, month, day, hour, minute, second;
   if (!readDigits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' ||
       !readDigits(text, 5, 2, month) || text[7] != '-' || !readDigits(text, 8, 2, day) ||

@@ -16,21 +16,21 @@ struct Timestamp {
 
   bool operator==(const Timestamp&) const = default;
   // Orders by the moment; the offset does not matter.
-  bool Before(const Timestamp& other) const {
+  bool before(const Timestamp& other) const {
     return unixSeconds != other.unixSeconds ? unixSeconds < other.unixSeconds
                                             : nanoseconds < other.nanoseconds;
   }
 };
 
 // The current time with the local UTC offset.
-Timestamp NowLocal();
+Timestamp nowLocal();
 
 // "2024-05-01T10:20:30.5+02:00": local date and time in the stored offset, fractional
 // seconds with trailing zeros dropped (none when zero), "Z" for a zero offset.
-std::string FormatRfc3339(const Timestamp& time);
+std::string formatRfc3339(const Timestamp& time);
 
 // Reads "YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM)"; nothing when the text is not
 // such a time or names no valid date.
-std::optional<Timestamp> ParseRfc3339(std::string_view text);
+std::optional<Timestamp> parseRfc3339(std::string_view text);
 
 }  // namespace tovrel::app

@@ -4,7 +4,7 @@
 
 namespace tovrel::app {
 
-void to_json(nlohmann::json& out, const SQLRun& run) {
+void to_json(nlohmann::json& out, const SqlRun& run) {
   out = nlohmann::json::object();
   out["results"] = run.results;  // an empty array, never null
   out["error"] = run.error ? nlohmann::json(*run.error) : nlohmann::json(nullptr);
@@ -30,7 +30,7 @@ void appendError(std::string& out, const std::optional<db::Error>& error) {
 
 }  // namespace
 
-std::string jsonText(const SQLRun& run) {
+std::string jsonText(const SqlRun& run) {
   std::string out;
   appendError(out, run.error);
   out += ",\"results\":[";

@@ -25,7 +25,7 @@ bool isCharacterStart(char byte) { return (static_cast<unsigned char>(byte) & 0x
 // A growable byte buffer that is reused from file to file (never zero-filled).
 class ByteBuffer {
  public:
-  char* Reserve(size_t size) {
+  char* reserve(size_t size) {
     if (size > capacity_) {
       capacity_ = std::max(size, capacity_ * 2);
       bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
@@ -51,7 +51,7 @@ bool readSearchable(const std::string& path, ByteBuffer& buffer, size_t& size) {
   if (ok) {
     // Room for one byte more than the limit shows a file that grew past it since fstat.
     const size_t capacity = kSearchMaxFileBytes + 1;
-    char* data = buffer.Reserve(capacity);
+    char* data = buffer.reserve(capacity);
     for (;;) {
       ssize_t got = ::read(fd, data + size, capacity - size);
       if (got < 0 && errno == EINTR) continue;
@@ -84,20 +84,20 @@ size_t endBeforeLongLine(std::string_view text) {
 }
 
 // Scans `text` (the searched part of one file) for lines whose lower-cased form contains
-// `needle`; `lowered` holds LowerCase(text) (same length).
+// `needle`; `lowered` holds lowerCase(text) (same length).
 void collectHits(std::string_view text, std::string_view lowered, std::string_view needle,
                  SearchFile& file) {
   size_t lineStart = 0;  // start of the line numbered lineNumber
   int64_t lineNumber = 1;
   while (lineStart < lowered.size()) {
-    size_t match = FindBytes(lowered, needle, lineStart);
+    size_t match = findBytes(lowered, needle, lineStart);
     if (match == std::string_view::npos) return;
     const void* newlineBefore = ::memrchr(lowered.data() + lineStart, '\n', match - lineStart);
     if (newlineBefore != nullptr) {
       size_t matchLineStart =
           static_cast<size_t>(static_cast<const char*>(newlineBefore) - lowered.data()) + 1;
       lineNumber += static_cast<int64_t>(
-          CountByte(lowered.substr(lineStart, matchLineStart - lineStart), '\n'));
+          countByte(lowered.substr(lineStart, matchLineStart - lineStart), '\n'));
       lineStart = matchLineStart;
     }
     if (file.hits.size() == kSearchMaxHits) {
@@ -107,7 +107,7 @@ void collectHits(std::string_view text, std::string_view lowered, std::string_vi
     size_t lineEnd = lowered.find('\n', match);
     if (lineEnd == std::string_view::npos) lineEnd = lowered.size();
     file.hits.push_back(SearchHit{
-        lineNumber, SearchSnippet(text.substr(lineStart, lineEnd - lineStart), match - lineStart)});
+        lineNumber, searchSnippet(text.substr(lineStart, lineEnd - lineStart), match - lineStart)});
     lineStart = lineEnd + 1;
     ++lineNumber;
   }
@@ -126,9 +126,9 @@ void to_json(nlohmann::json& out, const SearchFile& file) {
                        {"hits", std::move(hits)}, {"more", file.more}};
 }
 
-std::string SearchSnippet(std::string_view line, size_t matchPosition) {
+std::string searchSnippet(std::string_view line, size_t matchPosition) {
   while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.size() <= kSnippetBytes) return std::string(TrimSpace(line));
+  if (line.size() <= kSnippetBytes) return std::string(trimSpace(line));
   size_t start = matchPosition > kSnippetLead ? matchPosition - kSnippetLead : 0;
   start = std::min(start, line.size());
   size_t end = std::min(start + kSnippetBytes, line.size());
@@ -147,10 +147,10 @@ std::string SearchSnippet(std::string_view line, size_t matchPosition) {
   return snippet;
 }
 
-std::vector<SearchFile> SearchFiles(const std::vector<std::string>& paths,
+std::vector<SearchFile> searchFiles(const std::vector<std::string>& paths,
                                     std::string_view query) {
   std::vector<SearchFile> found;
-  const std::string needle = LowerCase(TrimSpace(query));
+  const std::string needle = lowerCase(trimSpace(query));
   if (needle.empty()) return found;
   if (needle.find('\n') != std::string::npos) return found;  // a line never holds a "\n"
   ByteBuffer content;
@@ -159,17 +159,17 @@ std::vector<SearchFile> SearchFiles(const std::vector<std::string>& paths,
     size_t size = 0;
     if (!readSearchable(path, content, size)) continue;
     std::string_view text(content.data(), size);
-    size_t marker = FindBytes(text, document::kEmbeddedMarker, 0);
+    size_t marker = findBytes(text, document::kEmbeddedMarker, 0);
     if (marker != std::string_view::npos) text = text.substr(0, marker);
     std::string_view scanned = text.substr(0, endBeforeLongLine(text));
-    char* lowerBytes = lowered.Reserve(scanned.size());
-    LowerCaseInto(scanned, lowerBytes);
+    char* lowerBytes = lowered.reserve(scanned.size());
+    lowerCaseInto(scanned, lowerBytes);
     SearchFile file;
     collectHits(scanned, std::string_view(lowerBytes, scanned.size()), needle, file);
     if (file.hits.empty()) continue;
     file.path = path;
-    file.name = BaseName(path);
-    file.title = TitleOf(text);
+    file.name = baseName(path);
+    file.title = titleOf(text);
     found.push_back(std::move(file));
   }
   return found;

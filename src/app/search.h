@@ -27,7 +27,7 @@ struct SearchHit {
 struct SearchFile {
   std::string path;   // as the caller passed it
   std::string name;   // its last path element
-  std::string title;  // TitleOf the searched part
+  std::string title;  // titleOf the searched part
   std::vector<SearchHit> hits;  // matching lines in file order, at most kSearchMaxHits
   bool more = false;            // there were more matching lines than kSearchMaxHits
 };
@@ -36,16 +36,16 @@ void to_json(nlohmann::json& out, const SearchHit& hit);
 void to_json(nlohmann::json& out, const SearchFile& file);  // "hits" is [] when empty
 
 // Searches each path, in order, for lines that contain the query, ignoring case (the
-// query trimmed and lower-cased as LowerCase does). A blank query answers nothing without
+// query trimmed and lower-cased as lowerCase does). A blank query answers nothing without
 // reading any file. Paths that cannot be looked up or read, that are no regular files or
 // are larger than kSearchMaxFileBytes are skipped; text from the embedded-library marker
 // on is never searched; files without hits are left out.
-std::vector<SearchFile> SearchFiles(const std::vector<std::string>& paths, std::string_view query);
+std::vector<SearchFile> searchFiles(const std::vector<std::string>& paths, std::string_view query);
 
 // The snippet shown for a match at byte matchPosition of line (without its "\n"): trailing
 // "\r" removed; a line of at most kSnippetBytes trimmed; else a window of kSnippetBytes
 // from kSnippetLead bytes before the match, widened to whole UTF-8 characters, with "…"
 // where it cuts the line (and blanks after a leading "…" removed).
-std::string SearchSnippet(std::string_view line, size_t matchPosition);
+std::string searchSnippet(std::string_view line, size_t matchPosition);
 
 }  // namespace tovrel::app

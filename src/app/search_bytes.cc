@@ -9,7 +9,7 @@
 
 namespace tovrel::app {
 
-size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {
+size_t findBytes(std::string_view text, std::string_view needle, size_t from) {
   const size_t size = text.size();
   const size_t length = needle.size();
   if (from > size || length > size - from) return std::string_view::npos;
@@ -41,7 +41,7 @@ size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {
   return found ? static_cast<const char*>(found) - hay : std::string_view::npos;
 }
 
-size_t CountByte(std::string_view text, char byte) {
+size_t countByte(std::string_view text, char byte) {
   const char* data = text.data();
   const size_t size = text.size();
   size_t count = 0;

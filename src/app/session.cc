@@ -9,10 +9,10 @@ namespace tovrel::app {
 
 namespace {
 
-Result<std::shared_ptr<db::DB>> openShared(db::Options options) {
-  auto opened = db::DB::Open(options);
+Result<std::shared_ptr<db::Db>> openShared(db::Options options) {
+  auto opened = db::Db::open(options);
   if (!opened) return fail(opened.error());
-  return std::shared_ptr<db::DB>(std::move(opened).value());
+  return std::shared_ptr<db::Db>(std::move(opened).value());
 }
 
 const SharedImage& emptyImage() {
@@ -22,26 +22,26 @@ const SharedImage& emptyImage() {
 
 gocell::WorkerCommand workerCommand(std::vector<std::string> given) {
   if (!given.empty()) return [given] { return given; };
-  return [] { return std::vector<std::string>{gocell::OwnExecutable("tovrelkit"), "--gocell-worker"}; };
+  return [] { return std::vector<std::string>{gocell::ownExecutable("tovrelkit"), "--gocell-worker"}; };
 }
 
 }  // namespace
 
-Result<std::shared_ptr<Session>> Session::Create(db::Options options, std::vector<std::string> goWorkerCommand) {
+Result<std::shared_ptr<Session>> Session::create(db::Options options, std::vector<std::string> goWorkerCommand) {
   auto live = openShared(options);
   if (!live) return fail(live.error());
   return std::make_shared<Session>(std::move(live).value(), options, std::move(goWorkerCommand));
 }
 
-Session::Session(std::shared_ptr<db::DB> live, db::Options options, std::vector<std::string> goWorkerCommand)
+Session::Session(std::shared_ptr<db::Db> live, db::Options options, std::vector<std::string> goWorkerCommand)
     : options_(options), db_(std::move(live)), goHost_(workerCommand(std::move(goWorkerCommand))) {}
 
-std::shared_ptr<db::DB> Session::live() {
+std::shared_ptr<db::Db> Session::live() {
   std::lock_guard<std::mutex> lock(mu_);
   return db_;
 }
 
-Result<std::shared_ptr<db::DB>> Session::at(std::string_view state) {
+Result<std::shared_ptr<db::Db>> Session::at(std::string_view state) {
   if (isLive(state)) return live();
   std::lock_guard<std::mutex> lock(mu_);
   if (auto cached = inspect_.find(state); cached != inspect_.end()) return cached->second;
@@ -53,16 +53,16 @@ Result<std::shared_ptr<db::DB>> Session::at(std::string_view state) {
   } else {
     return fail(std::string(kStateUnknown));
   }
-  auto opened = db::DB::FromSnapshot(*image, options_);
+  auto opened = db::Db::fromSnapshot(*image, options_);
   if (!opened) return fail(opened.error());
-  std::shared_ptr<db::DB> inspection(std::move(opened).value());
+  std::shared_ptr<db::Db> inspection(std::move(opened).value());
   inspect_.emplace(std::string(state), inspection);
   return inspection;
 }
 
 Result<SharedImage> Session::snapshotOf(std::string_view state) {
   if (isLive(state)) {
-    auto image = live()->Snapshot();
+    auto image = live()->snapshot();
     if (!image) return fail(image.error());
     return std::make_shared<const db::Image>(std::move(image).value());
   }
@@ -75,17 +75,17 @@ Result<SharedImage> Session::snapshotOf(std::string_view state) {
 
 Result<void> Session::checkpoint(std::string_view cellId) {
   // The snapshot is taken before the session lock: only the database's own lock is needed.
-  auto image = live()->Snapshot();
+  auto image = live()->snapshot();
   if (!image) return fail(image.error());
   auto shared = std::make_shared<const db::Image>(std::move(image).value());
-  std::shared_ptr<db::DB> stale;
+  std::shared_ptr<db::Db> stale;
   {
     std::lock_guard<std::mutex> lock(mu_);
     snaps_.insert_or_assign(std::string(cellId), std::move(shared));
     if (auto cached = inspect_.find(cellId); cached != inspect_.end()) {
       stale = std::move(cached->second);
       inspect_.erase(cached);
-      (void)stale->Close();
+      (void)stale->close();
     }
   }
   return {};
@@ -93,7 +93,7 @@ Result<void> Session::checkpoint(std::string_view cellId) {
 
 Result<void> Session::restore(std::string_view state) {
   SharedImage image;
-  std::shared_ptr<db::DB> target;
+  std::shared_ptr<db::Db> target;
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (state == kStateEmpty) {
@@ -105,34 +105,34 @@ Result<void> Session::restore(std::string_view state) {
     }
     target = db_;
   }
-  return target->Restore(*image);
+  return target->restore(*image);
 }
 
 Result<void> Session::reset() {
   // The host's lock is taken before (never inside) the session lock.
-  goHost_.Reset();
+  goHost_.reset();
   {
     std::lock_guard<std::mutex> lock(mu_);
     closeInspect();
   }
   auto fresh = openShared(options_);
   if (!fresh) return fail(fresh.error());
-  std::shared_ptr<db::DB> old;
+  std::shared_ptr<db::Db> old;
   {
     std::lock_guard<std::mutex> lock(mu_);
     old = std::exchange(db_, std::move(fresh).value());
     snaps_.clear();
     goCells_.clear();
   }
-  (void)old->Close();
+  (void)old->close();
   return {};
 }
 
 void Session::close() {
-  goHost_.Reset();
+  goHost_.reset();
   std::lock_guard<std::mutex> lock(mu_);
   closeInspect();
-  (void)db_->Close();
+  (void)db_->close();
   snaps_.clear();
   goCells_.clear();
 }
@@ -163,7 +163,7 @@ size_t Session::checkpointBytes() {
 }
 
 void Session::closeInspect() {
-  for (auto& [name, inspection] : inspect_) (void)inspection->Close();
+  for (auto& [name, inspection] : inspect_) (void)inspection->close();
   inspect_.clear();
 }
 

@@ -40,19 +40,19 @@ class Session {
  public:
   // A new session with an empty live database. goWorkerCommand starts the session's Go
   // worker; empty: this executable with the single argument "--gocell-worker".
-  static Result<std::shared_ptr<Session>> Create(db::Options options = {},
+  static Result<std::shared_ptr<Session>> create(db::Options options = {},
                                                  std::vector<std::string> goWorkerCommand = {});
 
-  Session(std::shared_ptr<db::DB> live, db::Options options, std::vector<std::string> goWorkerCommand = {});
+  Session(std::shared_ptr<db::Db> live, db::Options options, std::vector<std::string> goWorkerCommand = {});
 
   // The live database. Callers keep the reference no longer than one operation: restore
   // keeps the object, reset replaces it.
-  std::shared_ptr<db::DB> live();
+  std::shared_ptr<db::Db> live();
 
   // The database of a state, read-only for callers: the live one, or an inspection database
   // opened from a checkpoint (or "@empty") and cached until that checkpoint is replaced or
   // the session is reset. The session keeps ownership; callers do not close it.
-  Result<std::shared_ptr<db::DB>> at(std::string_view state);
+  Result<std::shared_ptr<db::Db>> at(std::string_view state);
 
   // The snapshot image of a state: a fresh one of the live database, the empty image for
   // "@empty", or the stored checkpoint.
@@ -86,9 +86,9 @@ class Session {
 
   db::Options options_;
   std::mutex mu_;
-  std::shared_ptr<db::DB> db_;                                         // GUARDED_BY(mu_)
+  std::shared_ptr<db::Db> db_;                                         // GUARDED_BY(mu_)
   std::map<std::string, SharedImage, std::less<>> snaps_;              // GUARDED_BY(mu_)
-  std::map<std::string, std::shared_ptr<db::DB>, std::less<>> inspect_;  // GUARDED_BY(mu_)
+  std::map<std::string, std::shared_ptr<db::Db>, std::less<>> inspect_;  // GUARDED_BY(mu_)
   std::vector<gocell::Source> goCells_;                                 // GUARDED_BY(mu_)
   gocell::Host goHost_;
 };

@@ -135,7 +135,7 @@ size_t characterStart(std::string_view text, size_t end) {
 
 }  // namespace
 
-void LowerCaseInto(std::string_view text, char* outChars) {
+void lowerCaseInto(std::string_view text, char* outChars) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   auto* out = reinterpret_cast<unsigned char*>(outChars);
   const size_t size = text.size();
@@ -160,17 +160,17 @@ void LowerCaseInto(std::string_view text, char* outChars) {
   lowerScalar(in, size, i, size, out);
 }
 
-std::string LowerCase(std::string_view text) {
+std::string lowerCase(std::string_view text) {
   std::string out(text.size(), '\0');
-  LowerCaseInto(text, out.data());
+  lowerCaseInto(text, out.data());
   return out;
 }
 
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && LowerCase(a) == LowerCase(b);
+bool equalFold(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && lowerCase(a) == lowerCase(b);
 }
 
-std::string_view TrimSpace(std::string_view text) {
+std::string_view trimSpace(std::string_view text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t length = spaceAt(text, start);

@@ -1,6 +1,6 @@
 // Case folding and trimming of UTF-8 text for comparisons and search.
 //
-// LowerCase keeps byte positions: it maps a character only where its lower-case form has
+// lowerCase keeps byte positions: it maps a character only where its lower-case form has
 // the same encoded length, so an offset found in the lower-cased text is the same offset in
 // the original. Covered: ASCII and every character of U+0080..U+07FF whose simple
 // lower-case form is one character of that range (Latin-1 Supplement, Latin Extended-A/B,
@@ -15,16 +15,16 @@
 
 namespace tovrel::app {
 
-std::string LowerCase(std::string_view text);
+std::string lowerCase(std::string_view text);
 
-// Writes LowerCase(text) to out, which must hold text.size() bytes.
-void LowerCaseInto(std::string_view text, char* out);
+// Writes lowerCase(text) to out, which must hold text.size() bytes.
+void lowerCaseInto(std::string_view text, char* out);
 
-// Both texts are equal after LowerCase.
-bool EqualFold(std::string_view a, std::string_view b);
+// Both texts are equal after lowerCase.
+bool equalFold(std::string_view a, std::string_view b);
 
 // The text without leading and trailing white space (ASCII white space, U+0085, U+00A0 and
 // the Unicode space separators).
-std::string_view TrimSpace(std::string_view text);
+std::string_view trimSpace(std::string_view text);
 
 }  // namespace tovrel::app

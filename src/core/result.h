@@ -3,11 +3,22 @@
 // error text unchanged.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace tovrel {
+
+namespace detail {
+// Ends the process with the error text on standard error: reading the value of a failed
+// Result is a broken contract, not an error to handle.
+[[noreturn]] inline void failedValueAccess(const std::string& error) {
+  std::fprintf(stderr, "value() of a failed Result: %s\n", error.c_str());
+  std::abort();
+}
+}  // namespace detail
 
 // The error side of a Result: the text that the user (or the calling page) sees.
 struct Failure {
@@ -25,10 +36,20 @@ class [[nodiscard]] Result {
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
 
-  // REQUIRES: ok().
-  const T& value() const& { return std::get<0>(state_); }
-  T& value() & { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
+  // REQUIRES: ok(). Checked in every build: on an error the process ends (abort) with the
+  // error text, instead of throwing past the caller.
+  const T& value() const& {
+    checkOk();
+    return *std::get_if<0>(&state_);
+  }
+  T& value() & {
+    checkOk();
+    return *std::get_if<0>(&state_);
+  }
+  T&& value() && {
+    checkOk();
+    return std::move(*std::get_if<0>(&state_));
+  }
   const T& operator*() const& { return value(); }
   T& operator*() & { return value(); }
   const T* operator->() const { return &value(); }
@@ -38,6 +59,10 @@ class [[nodiscard]] Result {
   const std::string& error() const { return std::get<1>(state_).text; }
 
  private:
+  void checkOk() const {
+    if (!ok()) detail::failedValueAccess(std::get_if<1>(&state_)->text);
+  }
+
   std::variant<T, Failure> state_;
 };
 

@@ -48,7 +48,7 @@ bool fillRandom(unsigned char* bytes, std::size_t count) {
 Result<std::string> randomToken() {
   std::array<unsigned char, 32> bytes{};
   if (!fillRandom(bytes.data(), bytes.size())) {
-    return SystemError("cannot read random bytes for the access token", errno);
+    return systemError("cannot read random bytes for the access token", errno);
   }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string token;

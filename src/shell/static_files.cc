@@ -18,9 +18,9 @@ bool isSegmentChar(char c) {
 
 }  // namespace
 
-StaticAnswer StaticNotFound() {
+StaticAnswer staticNotFound() {
   StaticAnswer answer{404, {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}}, "not found\n"};
-  for (HeaderField& header : StaticSecurityHeaders()) answer.headers.push_back(std::move(header));
+  for (HeaderField& header : staticSecurityHeaders()) answer.headers.push_back(std::move(header));
   return answer;
 }
 
@@ -31,7 +31,7 @@ StaticAnswer fileAnswer(std::string body, std::string_view relativePath, std::st
                       {{"Content-Type", std::string(contentTypeFor(relativePath))},
                        {"Cache-Control", std::string(cacheControl)}},
                       std::move(body)};
-  for (HeaderField& header : StaticSecurityHeaders(relativePath)) answer.headers.push_back(std::move(header));
+  for (HeaderField& header : staticSecurityHeaders(relativePath)) answer.headers.push_back(std::move(header));
   return answer;
 }
 
@@ -52,7 +52,7 @@ bool isServablePath(std::string_view requestPath) {
   }
 }
 
-std::vector<HeaderField> StaticSecurityHeaders(std::string_view relativePath) {
+std::vector<HeaderField> staticSecurityHeaders(std::string_view relativePath) {
   return {{"Content-Security-Policy", std::string(contentSecurityPolicyFor(relativePath))},
           {"X-Content-Type-Options", "nosniff"},
           {"Referrer-Policy", "no-referrer"}};
@@ -66,12 +66,12 @@ StaticFiles::StaticFiles(std::string developmentDirectory) {
 }
 
 StaticAnswer StaticFiles::answer(std::string_view requestPath) const {
-  if (!isServablePath(requestPath)) return StaticNotFound();
+  if (!isServablePath(requestPath)) return staticNotFound();
   std::string_view relative = requestPath == "/" ? std::string_view("index.html") : requestPath.substr(1);
   if (!developmentDirectory_.empty()) return answerFromDirectory(relative);
 
   const Asset* asset = findAsset(relative);
-  if (!asset) return StaticNotFound();
+  if (!asset) return staticNotFound();
   // Files under assets/ carry a content hash in their names: cache them for good.
   bool hashed = relative.substr(0, 7) == "assets/";
   return fileAnswer(std::string(asset->bytes), relative, hashed ? "public, max-age=31536000, immutable" : "no-cache");
@@ -82,14 +82,14 @@ StaticAnswer StaticFiles::answerFromDirectory(std::string_view relative) const {
   // point outside: resolve it and require the result to stay inside.
   std::string candidate = developmentDirectory_ + "/" + std::string(relative);
   char resolved[PATH_MAX];
-  if (!realpath(candidate.c_str(), resolved)) return StaticNotFound();
+  if (!realpath(candidate.c_str(), resolved)) return staticNotFound();
   std::string_view real = resolved;
   if (real.size() <= developmentDirectory_.size() + 1 || real.substr(0, developmentDirectory_.size()) != developmentDirectory_ ||
       real[developmentDirectory_.size()] != '/') {
-    return StaticNotFound();
+    return staticNotFound();
   }
-  Result<std::string> contents = files::ReadWholeFile(resolved);
-  if (!contents) return StaticNotFound();
+  Result<std::string> contents = files::readWholeFile(resolved);
+  if (!contents) return staticNotFound();
   return fileAnswer(std::move(contents).value(), relative, "no-cache");
 }
 

@@ -13,7 +13,7 @@
 namespace tovrel::shell {
 
 // The answer for one file: 200 with the file, or 404 with a short plain text. headers holds
-// Content-Type (Cache-Control for files) and the security headers (StaticSecurityHeaders).
+// Content-Type (Cache-Control for files) and the security headers (staticSecurityHeaders).
 struct StaticAnswer {
   int status = 200;
   std::vector<HeaderField> headers;
@@ -28,10 +28,10 @@ bool isServablePath(std::string_view requestPath);
 // The headers every static answer carries: the Content-Security-Policy of the file at
 // relativePath (the application's policy for every other answer), X-Content-Type-Options and
 // Referrer-Policy.
-std::vector<HeaderField> StaticSecurityHeaders(std::string_view relativePath = {});
+std::vector<HeaderField> staticSecurityHeaders(std::string_view relativePath = {});
 
 // The 404 answer for anything that is not a file of the front end.
-StaticAnswer StaticNotFound();
+StaticAnswer staticNotFound();
 
 class StaticFiles {
  public:

@@ -40,9 +40,9 @@ TEST(AtomicSave, AKilledSaveLeavesTheOldOrTheNewTextExactly) {
   test_support::TempDir dir;
   libs::Manager cache(dir.path() / "cache");
   const std::string texts[2] = {notebookText('a'), notebookText('b')};
-  const document::Document docs[2] = {document::Parse(texts[0]), document::Parse(texts[1])};
+  const document::Document docs[2] = {document::parse(texts[0]), document::parse(texts[1])};
   const std::string path = (dir.path() / "doc.tovrel").string();
-  ASSERT_TRUE(SaveDocument(path, docs[0], {}, cache).ok());
+  ASSERT_TRUE(saveDocument(path, docs[0], {}, cache).ok());
 
   std::mt19937 random(42);
   int leftoverTemporaryFiles = 0;
@@ -51,7 +51,7 @@ TEST(AtomicSave, AKilledSaveLeavesTheOldOrTheNewTextExactly) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (int i = round;; ++i) {
-        if (!SaveDocument(path, docs[i % 2], {}, cache).ok()) ::_exit(3);
+        if (!saveDocument(path, docs[i % 2], {}, cache).ok()) ::_exit(3);
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 15000));
@@ -63,7 +63,7 @@ TEST(AtomicSave, AKilledSaveLeavesTheOldOrTheNewTextExactly) {
     std::string onDisk = readFile(path);
     ASSERT_TRUE(onDisk == texts[0] || onDisk == texts[1])
         << "round " << round << ": " << onDisk.size() << " bytes of neither text";
-    EXPECT_EQ(document::Serialize(document::Parse(onDisk)), onDisk);
+    EXPECT_EQ(document::serialize(document::parse(onDisk)), onDisk);
     if (fs::exists(path + ".tmp")) ++leftoverTemporaryFiles;
   }
   // Informational: how often the kill hit a save between writing and renaming.

@@ -29,25 +29,25 @@ TEST(ConfigDir, PrefersTovrelkitConfigThenXdgThenHome) {
     env.Set("TOVRELKIT_CONFIG", c.tovrelkitConfig)
         .Set("XDG_CONFIG_HOME", c.xdgConfigHome)
         .Set("HOME", c.home);
-    std::optional<std::filesystem::path> dir = ConfigDir();
-    std::optional<std::filesystem::path> recent = RecentFilesPath();
+    std::optional<std::filesystem::path> dir = configDir();
+    std::optional<std::filesystem::path> recent = recentFilesPath();
     if (!c.dir) {
       EXPECT_FALSE(dir.has_value());
       EXPECT_FALSE(recent.has_value());
-      EXPECT_FALSE(BackupPath("", recent).has_value());
+      EXPECT_FALSE(backupPath("", recent).has_value());
       continue;
     }
     ASSERT_TRUE(dir.has_value()) << *c.dir;
     EXPECT_EQ(dir->string(), *c.dir);
     EXPECT_EQ(recent->string(), *c.dir + "/recent.json");
-    EXPECT_EQ(BackupPath("", recent)->string(), *c.dir + "/backup.json");
-    EXPECT_EQ(BackupPath("/elsewhere/b.json", recent)->string(), "/elsewhere/b.json");
+    EXPECT_EQ(backupPath("", recent)->string(), *c.dir + "/backup.json");
+    EXPECT_EQ(backupPath("/elsewhere/b.json", recent)->string(), "/elsewhere/b.json");
   }
 }
 
 TEST(BackupPath, AnOverrideNeedsNoRecentList) {
-  EXPECT_EQ(BackupPath("/x/b.json", std::nullopt)->string(), "/x/b.json");
-  EXPECT_FALSE(BackupPath("", std::nullopt).has_value());
+  EXPECT_EQ(backupPath("/x/b.json", std::nullopt)->string(), "/x/b.json");
+  EXPECT_FALSE(backupPath("", std::nullopt).has_value());
 }
 
 TEST(CacheDir, PrefersXdgThenHomeThenTheTemporaryDirectory) {
@@ -63,9 +63,9 @@ TEST(CacheDir, PrefersXdgThenHomeThenTheTemporaryDirectory) {
   for (const Case& c : cases) {
     test_support::ScopedEnv env;
     env.Set("XDG_CACHE_HOME", c.xdgCacheHome).Set("HOME", c.home).Set("TMPDIR", c.tmpdir);
-    EXPECT_EQ(CacheDir().string(), c.dir);
-    EXPECT_EQ(LibsCacheDir().string(), std::string(c.dir) + "/libs");
-    EXPECT_EQ(PhpCacheDir().string(), std::string(c.dir) + "/php");
+    EXPECT_EQ(cacheDir().string(), c.dir);
+    EXPECT_EQ(libsCacheDir().string(), std::string(c.dir) + "/libs");
+    EXPECT_EQ(phpCacheDir().string(), std::string(c.dir) + "/php");
   }
 }
 

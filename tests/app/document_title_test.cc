@@ -26,7 +26,7 @@ TEST(TitleOf, FirstHeadingOutsideFrontMatterAndFences) {
       {"text\n---\n# x\n---\n", "x"},  // front matter only at the very start
       {"----\n# y\n", "y"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TitleOf(c.text), c.title) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(titleOf(c.text), c.title) << c.text;
 }
 
 }  // namespace

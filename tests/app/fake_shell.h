@@ -9,18 +9,18 @@
 
 namespace tovrel::test_support {
 
-class FakeShell final : public Shell {
+class FakeShell final : public app::Shell {
  public:
   void emit(std::string_view name, const nlohmann::json& payload) override {
     std::lock_guard<std::mutex> lock(mu_);
     events.emplace_back(name, payload);
   }
-  Result<std::string> openFileDialog(const OpenDialogOptions& options) override {
+  Result<std::string> openFileDialog(const app::OpenDialogOptions& options) override {
     std::lock_guard<std::mutex> lock(mu_);
     lastOpen = options;
     return answer();
   }
-  Result<std::string> saveFileDialog(const SaveDialogOptions& options) override {
+  Result<std::string> saveFileDialog(const app::SaveDialogOptions& options) override {
     std::lock_guard<std::mutex> lock(mu_);
     lastSave = options;
     return answer();
@@ -30,8 +30,8 @@ class FakeShell final : public Shell {
   // The next dialog answers: a path ("" for a dialog closed without one) or an error.
   std::string dialogPath;
   std::string dialogError;
-  OpenDialogOptions lastOpen;
-  SaveDialogOptions lastSave;
+  app::OpenDialogOptions lastOpen;
+  app::SaveDialogOptions lastSave;
   std::vector<std::pair<std::string, nlohmann::json>> events;
   int quits = 0;
 

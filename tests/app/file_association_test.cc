@@ -48,7 +48,7 @@ class AssociationTest : public ::testing::Test {
                             "'\necho >> '" + toolLog().string() + "'\necho noise\necho noise >&2\n");
     }
     env_.Set("PATH", bin().string());
-    files_ = AssociationFilesIn(dataHome());
+    files_ = associationFilesIn(dataHome());
   }
   ~AssociationTest() override { ::umask(oldUmask_); }
 
@@ -65,7 +65,7 @@ class AssociationTest : public ::testing::Test {
   AssociationPlaces places(const std::string& exe = kExe) const {
     return AssociationPlaces{dataHome(), fs::path(exe)};
   }
-  FileAssociation status(const std::string& exe = kExe) const { return ReadAssociationStatus(places(exe)); }
+  FileAssociation status(const std::string& exe = kExe) const { return readAssociationStatus(places(exe)); }
 
   std::string mimeAppsList() const { return readFile(files_.mimeAppsList); }
 
@@ -81,11 +81,11 @@ constexpr FileAssociation kOther{true, false, true};
 
 TEST_F(AssociationTest, RegisterWritesTheThreeFilesAndReportsRegistered) {
   EXPECT_EQ(status(), kNone);
-  ASSERT_TRUE(RegisterAssociation(places()).ok());
+  ASSERT_TRUE(registerAssociation(places()).ok());
   EXPECT_EQ(status(), kRegistered);
 
-  EXPECT_EQ(readFile(files_.mimePackage), MimePackageText());
-  std::string package = MimePackageText();
+  EXPECT_EQ(readFile(files_.mimePackage), mimePackageText());
+  std::string package = mimePackageText();
   for (const char* part : {"<mime-type type=\"application/x-tovrel\">", "<glob pattern=\"*.tovrel\"/>",
                            "<sub-class-of type=\"text/markdown\"/>", "<comment>TovrelKit-Dokument</comment>",
                            "<icon name=\"tovrelkit\"/>"}) {
@@ -116,16 +116,16 @@ TEST_F(AssociationTest, RegisterWritesTheThreeFilesAndReportsRegistered) {
 
 TEST_F(AssociationTest, AnotherCopyReportsOtherUntilItRegistersItself) {
   const std::string moved = "/home/u/Downloads/tovrelkit";
-  ASSERT_TRUE(RegisterAssociation(places()).ok());
+  ASSERT_TRUE(registerAssociation(places()).ok());
   EXPECT_EQ(status(moved), kOther);
-  ASSERT_TRUE(RegisterAssociation(places(moved)).ok());
+  ASSERT_TRUE(registerAssociation(places(moved)).ok());
   EXPECT_EQ(status(moved), kRegistered);
   EXPECT_EQ(status(), kOther);
-  EXPECT_EQ(DesktopEntryExec(readFile(files_.desktopEntry)), "\"/home/u/Downloads/tovrelkit\" %f");
+  EXPECT_EQ(desktopEntryExec(readFile(files_.desktopEntry)), "\"/home/u/Downloads/tovrelkit\" %f");
 }
 
 TEST_F(AssociationTest, AnExecThatDiffersOnlyInLetterCaseCountsAsRegistered) {
-  ASSERT_TRUE(RegisterAssociation(places("/opt/TovrelKit/TovrelKit")).ok());
+  ASSERT_TRUE(registerAssociation(places("/opt/TovrelKit/TovrelKit")).ok());
   EXPECT_EQ(status("/OPT/tovrelkit/tovrelkit"), kRegistered);
   EXPECT_EQ(status("/opt/TovrelKit/TovrelKit2"), kOther);
 }
@@ -168,33 +168,33 @@ TEST_F(AssociationTest, StatusReadsTheDefaultAndTheEntry) {
 }
 
 TEST_F(AssociationTest, AnUnknownExecutableIsNeverRegistered) {
-  ASSERT_TRUE(RegisterAssociation(places()).ok());
+  ASSERT_TRUE(registerAssociation(places()).ok());
   AssociationPlaces unknown{dataHome(), fail("executable path: No such file or directory")};
-  EXPECT_EQ(ReadAssociationStatus(unknown), kNone);
+  EXPECT_EQ(readAssociationStatus(unknown), kNone);
 
   fs::remove_all(dataHome());
-  Result<void> registered = RegisterAssociation(unknown);
+  Result<void> registered = registerAssociation(unknown);
   ASSERT_FALSE(registered.ok());
   EXPECT_EQ(registered.error(), "executable path: No such file or directory");
   EXPECT_FALSE(fs::exists(dataHome()));
 }
 
 TEST_F(AssociationTest, RemoveLeavesAnotherProgramsDefaultAlone) {
-  ASSERT_TRUE(RegisterAssociation(places()).ok());
+  ASSERT_TRUE(registerAssociation(places()).ok());
   const std::string theirs = "[Default Applications]\napplication/x-tovrel=other.desktop;\ntext/plain=vim.desktop;\n";
   writeFile(files_.mimeAppsList, theirs);
   EXPECT_EQ(status(), kNone);
-  ASSERT_TRUE(RemoveAssociation(places()).ok());
+  ASSERT_TRUE(removeAssociation(places()).ok());
   EXPECT_EQ(mimeAppsList(), theirs);
   EXPECT_FALSE(fs::exists(files_.desktopEntry));
   EXPECT_FALSE(fs::exists(files_.mimePackage));
 }
 
 TEST_F(AssociationTest, RemoveTwiceSucceedsBothTimes) {
-  ASSERT_TRUE(RegisterAssociation(places()).ok());
+  ASSERT_TRUE(registerAssociation(places()).ok());
   fs::remove(toolLog());
   for (int round = 0; round < 2; ++round) {
-    Result<void> removed = RemoveAssociation(places());
+    Result<void> removed = removeAssociation(places());
     EXPECT_TRUE(removed.ok()) << round << ": " << removed.error();
     EXPECT_EQ(status(), kNone);
     EXPECT_FALSE(fs::exists(files_.desktopEntry));
@@ -206,8 +206,8 @@ TEST_F(AssociationTest, RemoveTwiceSucceedsBothTimes) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
 
   fs::remove_all(dataHome());
-  EXPECT_TRUE(RemoveAssociation(places()).ok());
-  EXPECT_TRUE(RemoveAssociation(AssociationPlaces{}).ok());
+  EXPECT_TRUE(removeAssociation(places()).ok());
+  EXPECT_TRUE(removeAssociation(AssociationPlaces{}).ok());
 }
 
 TEST_F(AssociationTest, MimeAppsListKeepsEverythingElseByteForByte) {
@@ -251,17 +251,17 @@ TEST_F(AssociationTest, MimeAppsListKeepsEverythingElseByteForByte) {
   for (const Case& c : cases) {
     fs::remove_all(dataHome());
     writeFile(files_.mimeAppsList, c.before);
-    ASSERT_TRUE(RegisterAssociation(places()).ok()) << c.name;
+    ASSERT_TRUE(registerAssociation(places()).ok()) << c.name;
     EXPECT_EQ(mimeAppsList(), c.registered) << c.name;
     EXPECT_EQ(status(), kRegistered) << c.name;
-    ASSERT_TRUE(RemoveAssociation(places()).ok()) << c.name;
+    ASSERT_TRUE(removeAssociation(places()).ok()) << c.name;
     EXPECT_EQ(mimeAppsList(), c.removed) << c.name;
   }
 }
 
 TEST_F(AssociationTest, RemoveKeepsTheOtherApplicationsOfOurList) {
   writeFile(files_.mimeAppsList, "[Default Applications]\napplication/x-tovrel=tovrelkit.desktop;vim.desktop;\n");
-  ASSERT_TRUE(RemoveAssociation(places()).ok());
+  ASSERT_TRUE(removeAssociation(places()).ok());
   EXPECT_EQ(mimeAppsList(), "[Default Applications]\napplication/x-tovrel=vim.desktop;\n");
 }
 
@@ -279,13 +279,13 @@ TEST_F(AssociationTest, ExecQuotesThePathAsDesktopEntriesDemand) {
       {"/home/u/line\nbreak/tovrelkit", R"(Exec="/home/u/line\nbreak/tovrelkit" %f)"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(RegisterAssociation(places(c.exe)).ok()) << c.exe;
+    ASSERT_TRUE(registerAssociation(places(c.exe)).ok()) << c.exe;
     std::string entry = readFile(files_.desktopEntry);
     EXPECT_NE(entry.find("\n" + c.execLine + "\n"), std::string::npos) << c.exe << "\n" << entry;
     EXPECT_EQ(status(c.exe), kRegistered) << c.exe;
   }
-  EXPECT_EQ(QuoteExecArgument(R"(a"b`c$d\e%f)"), R"("a\"b\`c\$d\\e%%f")");
-  EXPECT_EQ(DesktopEntryExec("[Desktop Entry]\nExec=\"/a/b\\\\\\\\c\" %f\n"), "\"/a/b\\\\c\" %f");
+  EXPECT_EQ(quoteExecArgument(R"(a"b`c$d\e%f)"), R"("a\"b\`c\$d\\e%%f")");
+  EXPECT_EQ(desktopEntryExec("[Desktop Entry]\nExec=\"/a/b\\\\\\\\c\" %f\n"), "\"/a/b\\\\c\" %f");
 }
 
 TEST_F(AssociationTest, RegisterStopsAtTheFirstFailureAndKeepsWhatWasWritten) {
@@ -314,7 +314,7 @@ TEST_F(AssociationTest, RegisterStopsAtTheFirstFailureAndKeepsWhatWasWritten) {
     fs::remove_all(dataHome());
     fs::remove(toolLog());
     c.breakIt();
-    Result<void> registered = RegisterAssociation(places());
+    Result<void> registered = registerAssociation(places());
     ASSERT_FALSE(registered.ok()) << c.name;
     EXPECT_EQ(registered.error(), c.error) << c.name;
     EXPECT_EQ(fs::is_regular_file(files_.mimePackage), c.packageWritten) << c.name;
@@ -328,7 +328,7 @@ TEST_F(AssociationTest, RegisterStopsAtTheFirstFailureAndKeepsWhatWasWritten) {
 }
 
 TEST_F(AssociationTest, RemoveCollectsFailuresAndStillDoesTheRest) {
-  ASSERT_TRUE(RegisterAssociation(places()).ok());
+  ASSERT_TRUE(registerAssociation(places()).ok());
   fs::remove(files_.desktopEntry);
   fs::remove(files_.mimePackage);
   // Directories in place of the two files cannot be unlinked.
@@ -336,7 +336,7 @@ TEST_F(AssociationTest, RemoveCollectsFailuresAndStillDoesTheRest) {
   fs::create_directories(files_.mimePackage / "keep");
   fs::remove(toolLog());
 
-  Result<void> removed = RemoveAssociation(places());
+  Result<void> removed = removeAssociation(places());
   ASSERT_FALSE(removed.ok());
   EXPECT_EQ(removed.error(), "remove " + files_.desktopEntry.string() + ": Is a directory\nremove " +
                                  files_.mimePackage.string() + ": Is a directory");
@@ -347,11 +347,11 @@ TEST_F(AssociationTest, RemoveCollectsFailuresAndStillDoesTheRest) {
 TEST_F(AssociationTest, MissingOrFailingDatabaseToolsAreNoError) {
   installTool("update-mime-database", "exit 3\n");
   fs::remove(bin() / "update-desktop-database");
-  EXPECT_TRUE(RegisterAssociation(places()).ok());
+  EXPECT_TRUE(registerAssociation(places()).ok());
   EXPECT_EQ(status(), kRegistered);
-  EXPECT_TRUE(RemoveAssociation(places()).ok());
+  EXPECT_TRUE(removeAssociation(places()).ok());
   env_.Set("PATH", (dir_.path() / "nowhere").string());
-  EXPECT_TRUE(RegisterAssociation(places()).ok());
+  EXPECT_TRUE(registerAssociation(places()).ok());
 }
 
 TEST_F(AssociationTest, StatusAnswersAllThreeKeysAsJson) {
@@ -374,9 +374,9 @@ TEST(AssociationPlaces, TakesTheDataHomeFromTheEnvironmentAndTheRunningExecutabl
   for (const Case& c : cases) {
     test_support::ScopedEnv env;
     env.Set("XDG_DATA_HOME", c.xdgDataHome).Set("HOME", c.home);
-    EXPECT_EQ(CurrentAssociationPlaces().dataHome.string(), c.dataHome);
+    EXPECT_EQ(currentAssociationPlaces().dataHome.string(), c.dataHome);
   }
-  Result<fs::path> exe = RunningExecutable();
+  Result<fs::path> exe = runningExecutable();
   ASSERT_TRUE(exe.ok()) << exe.error();
   EXPECT_TRUE(exe->is_absolute());
   EXPECT_EQ(*exe, fs::canonical("/proc/self/exe"));

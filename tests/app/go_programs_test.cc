@@ -1,4 +1,4 @@
-// Ordinary learner programs through RunGo, each in a session of its own, with the real helper.
+// Ordinary learner programs through runGo, each in a session of its own, with the real helper.
 // A program the interpreter cannot run yet is kept with the interpreter's message as a known
 // limitation: the test checks that exact failure, so it notices when the limitation goes.
 #include <gtest/gtest.h>
@@ -223,7 +223,7 @@ TEST(GoPrograms, LearnerProgramsRunThroughRunGo) {
   int n = 0;
   for (const auto& program : kPrograms) {
     std::string session = "program" + std::to_string(n++);
-    auto ran = notebook.RunGo(session, "cell", program.code);
+    auto ran = notebook.runGo(session, "cell", program.code);
     ASSERT_TRUE(ran.ok()) << program.name;
     if (program.knownLimitation[0] != '\0') {
       ASSERT_TRUE(ran->error) << program.name << ": the known limitation is gone";
@@ -236,9 +236,9 @@ TEST(GoPrograms, LearnerProgramsRunThroughRunGo) {
     }
     // A program that the checker accepts: the run has no hard warnings.
     for (const auto& warning : ran->warnings) EXPECT_TRUE(warning.soft) << program.name << ": " << warning.message;
-    notebook.CloseSession(session);
+    notebook.closeSession(session);
   }
-  notebook.ServiceShutdown();
+  notebook.serviceShutdown();
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class NotebookAssociationTest : public ::testing::Test {
   NotebookAssociationTest() : notebook_(options()), table_(notebook_) {
     env_.Set("XDG_DATA_HOME", dataHome().string()).Set("PATH", (dir_.path() / "no-tools").string());
   }
-  ~NotebookAssociationTest() override { notebook_.ServiceShutdown(); }
+  ~NotebookAssociationTest() override { notebook_.serviceShutdown(); }
 
   NotebookOptions options() const {
     NotebookOptions options;
@@ -55,10 +55,10 @@ TEST_F(NotebookAssociationTest, TheThreeMethodsAreBoundAndAnswerJson) {
             (json{{"supported", true}, {"registered", true}, {"other", false}}));
 
   // The entry starts this very executable.
-  std::ifstream entry(AssociationFilesIn(dataHome()).desktopEntry);
+  std::ifstream entry(associationFilesIn(dataHome()).desktopEntry);
   std::stringstream text;
   text << entry.rdbuf();
-  EXPECT_EQ(DesktopEntryExec(text.str()), ExecFor(fs::canonical("/proc/self/exe").string()));
+  EXPECT_EQ(desktopEntryExec(text.str()), execFor(fs::canonical("/proc/self/exe").string()));
 
   for (int round = 0; round < 2; ++round) {
     Answer removed = call("RemoveFileAssociation");

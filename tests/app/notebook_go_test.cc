@@ -1,4 +1,4 @@
-// Go cells through the service (RunGo, FormatGo), with the real helper's worker and checker.
+// Go cells through the service (runGo, formatGo), with the real helper's worker and checker.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -26,9 +26,9 @@ NotebookOptions goOptions(const test_support::TempDir& dir, const std::string& t
 class GoCells : public ::testing::Test {
  protected:
   GoCells() : notebook_(goOptions(dir_)), table_(notebook_) {}
-  ~GoCells() override { notebook_.ServiceShutdown(); }
+  ~GoCells() override { notebook_.serviceShutdown(); }
 
-  // RunGo through the method table, as the front end calls it.
+  // runGo through the method table, as the front end calls it.
   json run(const std::string& cellId, const std::string& code, const std::string& session = "d1") {
     Answer answer = table_.call("RunGo", json{session, cellId, code});
     EXPECT_EQ(answer.kind, Answer::Kind::Result) << answer.error;
@@ -156,14 +156,14 @@ TEST_F(GoCells, FormatGoFormatsOrAnswersTheCodeUnchangedWithTheError) {
 TEST(GoCellsWithoutTools, CellsRunWithoutDiagnosticsAndFormatSaysWhy) {
   test_support::TempDir dir;
   Notebook notebook(goOptions(dir, "/nonexistent/tovrelkit-helper"));
-  auto ran = notebook.RunGo("d1", "c1", "func f() {\n\tv := 1\n}\nf()\nprintln(\"ran\")");
+  auto ran = notebook.runGo("d1", "c1", "func f() {\n\tv := 1\n}\nf()\nprintln(\"ran\")");
   ASSERT_TRUE(ran.ok());
   EXPECT_FALSE(ran->error);
   EXPECT_TRUE(ran->warnings.empty());
-  FormatResult formatted = notebook.FormatGo("x:=1");
+  FormatResult formatted = notebook.formatGo("x:=1");
   EXPECT_EQ(formatted.code, "x:=1");
   EXPECT_EQ(formatted.error, "start /nonexistent/tovrelkit-helper: No such file or directory");
-  notebook.ServiceShutdown();
+  notebook.serviceShutdown();
 }
 
 // Sessions run Go cells in parallel, each with its own worker; formatting goes on beside them.

@@ -18,7 +18,7 @@ using nlohmann::json;
 class NotebookTest : public ::testing::Test {
  protected:
   NotebookTest() : notebook_(options()), table_(notebook_) { notebook_.attachShell(&shell_); }
-  ~NotebookTest() override { notebook_.ServiceShutdown(); }
+  ~NotebookTest() override { notebook_.serviceShutdown(); }
 
   NotebookOptions options() {
     NotebookOptions options;
@@ -175,9 +175,9 @@ TEST_F(NotebookTest, PrepareCSVDataDecodesBase64) {
 }
 
 TEST_F(NotebookTest, OpenQueueAndCloseProtocol) {
-  notebook_.QueueOpen("/a.tovrel");
-  notebook_.QueueOpen("");
-  notebook_.QueueOpen("/b.md");
+  notebook_.queueOpen("/a.tovrel");
+  notebook_.queueOpen("");
+  notebook_.queueOpen("/b.md");
   EXPECT_EQ(call("TakeOpenRequests", json::array()), json::array({"/a.tovrel", "/b.md"}));
   EXPECT_EQ(call("TakeOpenRequests", json::array()), json::array());
 

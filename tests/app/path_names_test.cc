@@ -17,7 +17,7 @@ TEST(CleanPath, RemovesRedundantElementsLexically) {
       {"/a/../b", "/b"},   {"/../a", "/a"},      {"a/../..", ".."},     {"../a/..", ".."},
       {"a/b/../../c", "c"}, {"./", "."},         {"/a/b/..", "/a"},     {"a//b", "a/b"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CleanPath(c.path), c.clean) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(cleanPath(c.path), c.clean) << c.path;
 }
 
 TEST(BaseNameAndDirName, SplitAtTheLastElement) {
@@ -34,16 +34,16 @@ TEST(BaseNameAndDirName, SplitAtTheLastElement) {
       {"", ".", "."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BaseName(c.path), c.base) << c.path;
-    EXPECT_EQ(DirName(c.path), c.dir) << c.path;
+    EXPECT_EQ(baseName(c.path), c.base) << c.path;
+    EXPECT_EQ(dirName(c.path), c.dir) << c.path;
   }
 }
 
 TEST(AbsolutePath, JoinsRelativePathsWithTheCurrentDirectory) {
   std::string cwd = std::filesystem::current_path().string();
-  EXPECT_EQ(AbsolutePath("x/../a.md"), CleanPath(cwd + "/a.md"));
-  EXPECT_EQ(AbsolutePath("/b//c/."), "/b/c");
-  EXPECT_EQ(AbsolutePath(""), "");
+  EXPECT_EQ(absolutePath("x/../a.md"), cleanPath(cwd + "/a.md"));
+  EXPECT_EQ(absolutePath("/b//c/."), "/b/c");
+  EXPECT_EQ(absolutePath(""), "");
 }
 
 }  // namespace

@@ -22,15 +22,15 @@ TEST(Rfc3339, FormatsAndParsesTimesWithTheirOffsets) {
       {{253402300799, 0, 0}, "9999-12-31T23:59:59Z"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatRfc3339(c.time), c.text);
-    std::optional<Timestamp> parsed = ParseRfc3339(c.text);
+    EXPECT_EQ(formatRfc3339(c.time), c.text);
+    std::optional<Timestamp> parsed = parseRfc3339(c.text);
     ASSERT_TRUE(parsed.has_value()) << c.text;
     EXPECT_EQ(*parsed, c.time) << c.text;
   }
 }
 
 TEST(Rfc3339, ParsingAcceptsLongFractionsAndRejectsWhatIsNoTime) {
-  std::optional<Timestamp> parsed = ParseRfc3339("2024-05-01T10:20:30.1234567891Z");
+  std::optional<Timestamp> parsed = parseRfc3339("2024-05-01T10:20:30.1234567891Z");
   ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(parsed->nanoseconds, 123456789);
   for (const char* text :
@@ -38,7 +38,7 @@ TEST(Rfc3339, ParsingAcceptsLongFractionsAndRejectsWhatIsNoTime) {
         "2023-02-29T10:20:30Z", "2024-05-01T24:00:00Z", "2024-05-01T10:60:00Z",
         "2024-05-01T10:20:60Z", "2024-05-01T10:20:30.Z", "2024-05-01T10:20:30+0200",
         "2024-05-01T10:20:30+24:00", "2024-05-01T10:20:30Zjunk", "24-05-01T10:20:30Z"}) {
-    EXPECT_FALSE(ParseRfc3339(text).has_value()) << text;
+    EXPECT_FALSE(parseRfc3339(text).has_value()) << text;
   }
 }
 
@@ -47,9 +47,9 @@ TEST(NowLocal, CarriesTheLocalOffset) {
   std::string previous = saved ? saved : "";
   ::setenv("TZ", "IST-5:30", 1);  // POSIX form: needs no time-zone database
   ::tzset();
-  Timestamp now = NowLocal();
+  Timestamp now = nowLocal();
   EXPECT_EQ(now.offsetSeconds, 19800);
-  EXPECT_NE(FormatRfc3339(now).find("+05:30"), std::string::npos);
+  EXPECT_NE(formatRfc3339(now).find("+05:30"), std::string::npos);
   if (saved) {
     ::setenv("TZ", previous.c_str(), 1);
   } else {

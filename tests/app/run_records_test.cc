@@ -10,8 +10,8 @@
 namespace tovrel::app {
 namespace {
 
-db::Result sampleResult() {
-  db::Result result;
+db::StatementResult sampleResult() {
+  db::StatementResult result;
   result.statement = "SELECT * FROM \"t\"\n";
   result.offset = 12;
   result.verb = "SELECT";
@@ -42,28 +42,28 @@ db::Error sampleError() {
 // The direct writer is only an optimisation: its text must be what dumping the tree gives,
 // for every shape the front end reads.
 TEST(RunRecords, DirectJsonTextEqualsTheTreeDump) {
-  db::Result empty;
+  db::StatementResult empty;
   empty.verb = "CREATE";
   empty.object = "TABLE";
   empty.name = "t";
-  SQLRun runs[] = {
-      SQLRun{},
-      SQLRun{{sampleResult(), empty}, std::nullopt},
-      SQLRun{{empty}, sampleError()},
+  SqlRun runs[] = {
+      SqlRun{},
+      SqlRun{{sampleResult(), empty}, std::nullopt},
+      SqlRun{{empty}, sampleError()},
   };
-  for (const SQLRun& run : runs) {
+  for (const SqlRun& run : runs) {
     nlohmann::json tree;
     to_json(tree, run);
     EXPECT_EQ(jsonText(run), dumpJson(tree));
     EXPECT_EQ(encodeValue(run), dumpJson(tree));
   }
-  QueryRun queries[] = {QueryRun{sampleResult(), std::nullopt}, QueryRun{db::Result{}, sampleError()}};
+  QueryRun queries[] = {QueryRun{sampleResult(), std::nullopt}, QueryRun{db::StatementResult{}, sampleError()}};
   for (const QueryRun& query : queries) {
     nlohmann::json tree;
     to_json(tree, query);
     EXPECT_EQ(jsonText(query), dumpJson(tree));
   }
-  EXPECT_EQ(jsonText(SQLRun{}), R"({"error":null,"results":[]})");
+  EXPECT_EQ(jsonText(SqlRun{}), R"({"error":null,"results":[]})");
 }
 
 }  // namespace

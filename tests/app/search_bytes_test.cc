@@ -17,19 +17,19 @@ TEST(FindBytes, AgreesWithStringFindOnRandomText) {
     std::string needle(1 + random() % 6, 'a');
     for (char& c : needle) c = "ab\n"[random() % 3];
     size_t from = text.empty() ? 0 : random() % (text.size() + 1);
-    ASSERT_EQ(FindBytes(text, needle, from), text.find(needle, from))
+    ASSERT_EQ(findBytes(text, needle, from), text.find(needle, from))
         << text << " / " << needle << " @" << from;
   }
 }
 
 TEST(FindBytes, EdgesOfTheText) {
-  EXPECT_EQ(FindBytes("abc", "", 1), 1u);
-  EXPECT_EQ(FindBytes("abc", "abcd", 0), std::string::npos);
-  EXPECT_EQ(FindBytes("abc", "c", 4), std::string::npos);
+  EXPECT_EQ(findBytes("abc", "", 1), 1u);
+  EXPECT_EQ(findBytes("abc", "abcd", 0), std::string::npos);
+  EXPECT_EQ(findBytes("abc", "c", 4), std::string::npos);
   std::string text(100, 'x');
   text += "needle";
-  EXPECT_EQ(FindBytes(text, "needle", 0), 100u);
-  EXPECT_EQ(FindBytes(text, "needle", 101), std::string::npos);
+  EXPECT_EQ(findBytes(text, "needle", 0), 100u);
+  EXPECT_EQ(findBytes(text, "needle", 101), std::string::npos);
 }
 
 TEST(CountByte, CountsEveryOccurrence) {
@@ -37,7 +37,7 @@ TEST(CountByte, CountsEveryOccurrence) {
   for (int round = 0; round < 200; ++round) {
     std::string text(random() % 300, 'x');
     for (char& c : text) c = random() % 4 == 0 ? '\n' : 'y';
-    EXPECT_EQ(CountByte(text, '\n'), static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+    EXPECT_EQ(countByte(text, '\n'), static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
   }
 }
 

@@ -39,7 +39,7 @@ TEST_F(SearchTest, FindsLinesIgnoringCaseAndSurroundingSpaceOfTheQuery) {
                            "we select things\r\n"
                            "SeLeCt twice: select\n");
   for (const char* query : {"Select", "  select\t", "SELECT"}) {
-    std::vector<SearchFile> found = SearchFiles({path}, query);
+    std::vector<SearchFile> found = searchFiles({path}, query);
     ASSERT_EQ(found.size(), 1u) << query;
     const SearchFile& file = found[0];
     EXPECT_EQ(file.path, path);
@@ -58,7 +58,7 @@ TEST_F(SearchTest, FindsLinesIgnoringCaseAndSurroundingSpaceOfTheQuery) {
 TEST_F(SearchTest, BlankQueriesAnswerNothing) {
   std::string path = write("a.md", "   \n\t\n");
   for (const char* query : {"", " ", "\t\n ", "\xC2\xA0"}) {
-    EXPECT_TRUE(SearchFiles({path}, query).empty()) << query;
+    EXPECT_TRUE(searchFiles({path}, query).empty()) << query;
   }
 }
 
@@ -72,7 +72,7 @@ TEST_F(SearchTest, StopsAtFiftyHitsAndSetsMore) {
     std::string text;
     for (int i = 0; i < c.matchingLines; ++i) text += "other\nthe Word " + std::to_string(i) + "\n";
     std::string path = write("many.md", text);
-    std::vector<SearchFile> found = SearchFiles({path}, "word");
+    std::vector<SearchFile> found = searchFiles({path}, "word");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].hits.size(), c.hits) << c.matchingLines;
     EXPECT_EQ(found[0].more, c.more) << c.matchingLines;
@@ -88,12 +88,12 @@ TEST_F(SearchTest, NeverSearchesEmbeddedLibraryBlocks) {
                                   "needle\n```\n");
   std::string before = write("before.tovrel", "needle first\n<!-- tovrelkit:embedded -->\nneedle\n");
   std::string cutLine = write("cut.tovrel", "# T\nsome <!-- tovrelkit:embedded --> needle\n");
-  std::vector<SearchFile> found = SearchFiles({onlyInBlock, before, cutLine}, "needle");
+  std::vector<SearchFile> found = searchFiles({onlyInBlock, before, cutLine}, "needle");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].path, before);
   ASSERT_EQ(found[0].hits.size(), 1u);
   EXPECT_EQ(found[0].hits[0].line, 1);
-  EXPECT_EQ(SearchFiles({onlyInBlock}, "tovrelkit").size(), 0u);
+  EXPECT_EQ(searchFiles({onlyInBlock}, "tovrelkit").size(), 0u);
 }
 
 TEST_F(SearchTest, SkipsWhatCannotBeSearchedAndKeepsTheGivenOrder) {
@@ -105,7 +105,7 @@ TEST_F(SearchTest, SkipsWhatCannotBeSearchedAndKeepsTheGivenOrder) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   std::vector<std::string> paths = {second, (dir_.path() / "missing.md").string(),
                                     (dir_.path() / "dir.md").string(), fifo, none, first};
-  std::vector<SearchFile> found = SearchFiles(paths, "HIT");
+  std::vector<SearchFile> found = searchFiles(paths, "HIT");
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].path, second);
   EXPECT_EQ(found[0].title, "");
@@ -117,7 +117,7 @@ TEST_F(SearchTest, FilesLargerThanTwentyMebibytesAreSkipped) {
   for (off_t size : {off_t(kSearchMaxFileBytes), off_t(kSearchMaxFileBytes + 1)}) {
     std::string path = write("big.md", "hit at the start\n");
     ASSERT_EQ(::truncate(path.c_str(), size), 0);  // the rest reads as zero bytes
-    EXPECT_EQ(SearchFiles({path}, "hit").size(), size == off_t(kSearchMaxFileBytes) ? 1u : 0u)
+    EXPECT_EQ(searchFiles({path}, "hit").size(), size == off_t(kSearchMaxFileBytes) ? 1u : 0u)
         << size;
   }
 }
@@ -134,7 +134,7 @@ TEST_F(SearchTest, ALineLongerThanEightMebibytesEndsTheScan) {
     std::string long_line(c.lineBytes, 'x');
     long_line.replace(10, 3, "hit");
     std::string path = write("long.md", "hit before\n" + long_line + "\nhit after\n");
-    std::vector<SearchFile> found = SearchFiles({path}, "hit");
+    std::vector<SearchFile> found = searchFiles({path}, "hit");
     ASSERT_EQ(found.size(), 1u);
     std::vector<int64_t> lines;
     for (const SearchHit& hit : found[0].hits) lines.push_back(hit.line);
@@ -159,7 +159,7 @@ TEST_F(SearchTest, MatchesLettersBeyondAsciiIgnoringCase) {
       {"\xFF\xFE", 4},
   };
   for (const Case& c : cases) {
-    std::vector<SearchFile> found = SearchFiles({path}, c.query);
+    std::vector<SearchFile> found = searchFiles({path}, c.query);
     ASSERT_EQ(found.size(), 1u) << c.query;
     ASSERT_EQ(found[0].hits.size(), 1u) << c.query;
     EXPECT_EQ(found[0].hits[0].line, c.line) << c.query;
@@ -168,13 +168,13 @@ TEST_F(SearchTest, MatchesLettersBeyondAsciiIgnoringCase) {
 
 TEST_F(SearchTest, QueriesSpanningLinesFindNothing) {
   std::string path = write("a.md", "one\ntwo\n");
-  EXPECT_TRUE(SearchFiles({path}, "one\ntwo").empty());
+  EXPECT_TRUE(searchFiles({path}, "one\ntwo").empty());
 }
 
 TEST(SearchSnippet, CutsLongLinesAroundTheMatch) {
   std::string line(1000, 'a');
   std::string expected = kEllipsis + line.substr(447, 160) + kEllipsis;
-  EXPECT_EQ(SearchSnippet(line, 500), expected);
+  EXPECT_EQ(searchSnippet(line, 500), expected);
 
   struct Case {
     std::string line;
@@ -194,7 +194,7 @@ TEST(SearchSnippet, CutsLongLinesAroundTheMatch) {
       {std::string(100, 'g') + "    " + std::string(200, 'h'), 100 + 53,
        kEllipsis + std::string(156, 'h') + kEllipsis},
   };
-  for (const Case& c : cases) EXPECT_EQ(SearchSnippet(c.line, c.match), c.snippet) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(searchSnippet(c.line, c.match), c.snippet) << c.line;
 }
 
 TEST(SearchSnippet, NeverCutsAMultiByteCharacter) {
@@ -202,11 +202,11 @@ TEST(SearchSnippet, NeverCutsAMultiByteCharacter) {
   for (int i = 0; i < 500; ++i) line += "\xC3\xA9";  // é: every character two bytes
   // 500 - 53 = 447 is a continuation byte: the window starts at 446 and ends at 608.
   std::string expected = kEllipsis + line.substr(446, 162) + kEllipsis;
-  EXPECT_EQ(SearchSnippet(line, 500), expected);
+  EXPECT_EQ(searchSnippet(line, 500), expected);
 
   std::string emoji;
   for (int i = 0; i < 100; ++i) emoji += "\xF0\x9F\x98\x80";
-  std::string snippet = SearchSnippet(emoji, 200);
+  std::string snippet = searchSnippet(emoji, 200);
   std::string inner = snippet.substr(kEllipsis.size(), snippet.size() - 2 * kEllipsis.size());
   EXPECT_EQ(inner.size() % 4, 0u);
   EXPECT_GE(inner.size(), 160u);

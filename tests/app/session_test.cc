@@ -6,22 +6,22 @@ namespace tovrel::app {
 namespace {
 
 std::shared_ptr<Session> newSession() {
-  auto created = Session::Create();
+  auto created = Session::create();
   EXPECT_TRUE(created.ok());
   return created.value();
 }
 
 // The names of the tables of a database, in name order.
-std::vector<std::string> tables(db::DB& database) {
-  auto out = database.Query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", {});
+std::vector<std::string> tables(db::Db& database) {
+  auto out = database.query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", {});
   EXPECT_FALSE(out.error) << out.error->message;
   std::vector<std::string> names;
   for (const auto& row : out.result.rows) names.push_back(std::get<std::string>(row[0]));
   return names;
 }
 
-void exec(db::DB& database, const std::string& sql) {
-  auto out = database.Exec(sql);
+void exec(db::Db& database, const std::string& sql) {
+  auto out = database.exec(sql);
   ASSERT_FALSE(out.error) << out.error->message;
 }
 
@@ -42,7 +42,7 @@ TEST(Session, CheckpointIsInspectedAsItWasTaken) {
   auto renewed = session->at("c1");
   ASSERT_TRUE(renewed.ok());
   EXPECT_EQ(tables(*renewed.value()), (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(inspected.value()->Exec("SELECT 1").error) << "the replaced inspection database is closed";
+  EXPECT_TRUE(inspected.value()->exec("SELECT 1").error) << "the replaced inspection database is closed";
 }
 
 TEST(Session, StateNames) {
@@ -75,11 +75,11 @@ TEST(Session, RestoreKeepsTheDatabaseObjectAndRefusesUnknownStates) {
     ASSERT_FALSE(restored.ok()) << unknown;
     EXPECT_EQ(restored.error(), "state_unknown");
   }
-  EXPECT_EQ(live->Query("SELECT count(*) FROM t", {}).result.rows[0][0], db::Value(int64_t{2}));
+  EXPECT_EQ(live->query("SELECT count(*) FROM t", {}).result.rows[0][0], db::Value(int64_t{2}));
 
   ASSERT_TRUE(session->restore("c1").ok());
   EXPECT_EQ(session->live(), live);
-  EXPECT_EQ(live->Query("SELECT count(*) FROM t", {}).result.rows[0][0], db::Value(int64_t{1}));
+  EXPECT_EQ(live->query("SELECT count(*) FROM t", {}).result.rows[0][0], db::Value(int64_t{1}));
 
   ASSERT_TRUE(session->restore("@empty").ok());
   EXPECT_TRUE(tables(*live).empty());
@@ -98,8 +98,8 @@ TEST(Session, ResetDropsCheckpointsAndReplacesTheLiveDatabase) {
   EXPECT_EQ(session->at("c1").error(), "state_unknown");
   EXPECT_EQ(session->checkpointBytes(), 0u);
   // Holders of the old databases meet a closed database, not freed memory.
-  EXPECT_TRUE(before->Exec("SELECT 1").error);
-  EXPECT_TRUE(inspected->Exec("SELECT 1").error);
+  EXPECT_TRUE(before->exec("SELECT 1").error);
+  EXPECT_TRUE(inspected->exec("SELECT 1").error);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(Stress, ConcurrentCallsOnSharedAndSeparateSessionsStayWellFormed) {
           wellFormed = json::accept(answer.resultJson);
         } else if (answer.kind == Answer::Kind::Error) {
           // Expected races: a state that a concurrent Reset dropped, a database that a
-          // concurrent Reset or CloseSession closed, a table that does not exist yet.
+          // concurrent Reset or closeSession closed, a table that does not exist yet.
           wellFormed = !answer.error.empty();
         }
         if (!wellFormed) {
@@ -73,7 +73,7 @@ TEST(Stress, ConcurrentCallsOnSharedAndSeparateSessionsStayWellFormed) {
   Answer after = table.call("RunSQL", json{"fresh", "SELECT 42"});
   ASSERT_EQ(after.kind, Answer::Kind::Result);
   EXPECT_EQ(json::parse(after.resultJson)["results"][0]["rows"][0][0], 42);
-  notebook.ServiceShutdown();
+  notebook.serviceShutdown();
 }
 
 }  // namespace

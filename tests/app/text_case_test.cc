@@ -27,11 +27,11 @@ TEST(LowerCase, MapsLettersWithoutChangingByteOffsets) {
       {"\xC3" "A", "\xC3" "a"},            // a lead byte without continuation
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LowerCase(c.text), c.lower) << c.text;
+    EXPECT_EQ(lowerCase(c.text), c.lower) << c.text;
     // The same inside a longer text, at every alignment of the block-wise fast path.
     for (size_t pad = 0; pad < 20; ++pad) {
       std::string padding(pad, 'X');
-      EXPECT_EQ(LowerCase(padding + c.text + padding),
+      EXPECT_EQ(lowerCase(padding + c.text + padding),
                 std::string(pad, 'x') + c.lower + std::string(pad, 'x'));
     }
   }
@@ -45,10 +45,10 @@ TEST(LowerCase, BlockwiseAndCharacterwiseAgreeOnRandomText) {
     std::string text;
     int pieces = static_cast<int>(random() % 80);
     for (int i = 0; i < pieces; ++i) text += alphabet[random() % std::size(alphabet)];
-    std::string lowered = LowerCase(text);
+    std::string lowered = lowerCase(text);
     ASSERT_EQ(lowered.size(), text.size());
     // Lowering is idempotent and lower-cases each piece on its own where pieces are whole.
-    EXPECT_EQ(LowerCase(lowered), lowered);
+    EXPECT_EQ(lowerCase(lowered), lowered);
     for (size_t i = 0; i < text.size(); ++i) {
       unsigned char c = static_cast<unsigned char>(text[i]);
       if (c < 0x80) {
@@ -59,10 +59,10 @@ TEST(LowerCase, BlockwiseAndCharacterwiseAgreeOnRandomText) {
 }
 
 TEST(EqualFold, ComparesLowerCasedTexts) {
-  EXPECT_TRUE(EqualFold("/Home/A.TOVREL", "/home/a.tovrel"));
-  EXPECT_TRUE(EqualFold("\xC3\x84", "\xC3\xA4"));
-  EXPECT_FALSE(EqualFold("a", "b"));
-  EXPECT_FALSE(EqualFold("a", "aa"));
+  EXPECT_TRUE(equalFold("/Home/A.TOVREL", "/home/a.tovrel"));
+  EXPECT_TRUE(equalFold("\xC3\x84", "\xC3\xA4"));
+  EXPECT_FALSE(equalFold("a", "b"));
+  EXPECT_FALSE(equalFold("a", "aa"));
 }
 
 TEST(TrimSpace, RemovesUnicodeWhiteSpaceAtBothEnds) {
@@ -79,7 +79,7 @@ TEST(TrimSpace, RemovesUnicodeWhiteSpaceAtBothEnds) {
       {"x\xC3\xA0", "x\xC3\xA0"},                  // à ends in 0xA0 but is a letter
       {"\xA0x", "\xA0x"},                          // a stray continuation byte stays
   };
-  for (const Case& c : cases) EXPECT_EQ(TrimSpace(c.text), c.trimmed) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(trimSpace(c.text), c.trimmed) << c.text;
 }
 
 }  // namespace

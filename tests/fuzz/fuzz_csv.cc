@@ -1,5 +1,5 @@
 // Fuzz target for the CSV import and export: the reader on arbitrary bytes with each
-// separator and both white-space modes, the column analysis over what it reads, PrepareCSV
+// separator and both white-space modes, the column analysis over what it reads, prepareCsv
 // on arbitrary bytes, and the writer: records written in the standard flavour must read
 // back as the same fields.
 #include <cstdint>
@@ -56,7 +56,7 @@ void roundTrip(const Fields& fields, char separator, bool skipLeadingSpace) {
   CsvWriter writer(sink, separator, /*excel=*/false);
   for (const auto& record : fields) check(writer.writeRecord(record).ok());
   check(writer.flush().ok());
-  auto again = readCSV(sink.text(), CsvReaderOptions{std::string(1, separator), skipLeadingSpace});
+  auto again = readCsv(sink.text(), CsvReaderOptions{std::string(1, separator), skipLeadingSpace});
   check(again.ok());
   check(fieldsOf(*again) == fields);
 }
@@ -66,12 +66,12 @@ void roundTrip(const Fields& fields, char separator, bool skipLeadingSpace) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  (void)ParseInfo(text);
+  (void)parseInfo(text);
   (void)delimiter(text.substr(0, 4), text);
 
   for (std::string separator : {",", ";", "\t", "|", "\xC2\xA7"}) {
     for (bool skipLeadingSpace : {false, true}) {
-      auto records = readCSV(text, CsvReaderOptions{separator, skipLeadingSpace});
+      auto records = readCsv(text, CsvReaderOptions{separator, skipLeadingSpace});
       if (!records) {
         check(records.error().starts_with("line "));
         continue;
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  auto imported = PrepareCSV(text.substr(0, 16), text);
+  auto imported = prepareCsv(text.substr(0, 16), text);
   if (imported) {
     const std::string& body = imported->body;
     check(isValidUtf8(body) && body.find('\r') == std::string::npos && body.ends_with('\n'));

@@ -37,7 +37,7 @@ void checkCanonicalForm(const tovrel::document::Document& document) {
   }
   Document rewritten = document;
   for (Cell& cell : rewritten.cells) cell.dirty = true;
-  const Document reread = Parse(Serialize(rewritten));
+  const Document reread = parse(serialize(rewritten));
   if (reread.frontMatter != document.frontMatter) return;
   std::size_t next = 0;
   for (const Cell& cell : document.cells) {
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tovrel::document;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  Document document = Parse(text);
-  check(Serialize(document) == text, "Serialize(Parse(x)) != x");
+  Document document = parse(text);
+  check(serialize(document) == text, "Serialize(Parse(x)) != x");
   std::string joined = document.frontMatter;
   for (std::size_t index = 0; index < document.cells.size(); ++index) {
     const Cell& cell = document.cells[index];
@@ -73,25 +73,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   checkCanonicalForm(document);
 
-  const tovrel::Result<Document> fromJson = DocumentFromJson(nlohmann::json(document));
-  check(fromJson.ok() && Serialize(*fromJson) == text, "JSON round trip");
+  const tovrel::Result<Document> fromJson = documentFromJson(nlohmann::json(document));
+  check(fromJson.ok() && serialize(*fromJson) == text, "JSON round trip");
 
-  (void)Libs(document);
-  for (const Embedded& lib : EmbeddedLibs(document)) (void)tovrel::libs::Decode(lib.body, lib.sha);
+  (void)libs(document);
+  for (const Embedded& lib : embeddedLibs(document)) (void)tovrel::libs::decode(lib.body, lib.sha);
 
   Document withLibs = document;
-  SetLibs(withLibs, {{"@scope/a", "^1.2.3"}, {"b", "1.0.0"}});
-  const auto libs = Libs(withLibs);
+  setLibs(withLibs, {{"@scope/a", "^1.2.3"}, {"b", "1.0.0"}});
+  const auto libs = libs(withLibs);
   (void)libs;
-  SetLibs(withLibs, {});
+  setLibs(withLibs, {});
 
   Document embedded = document;
-  SetEmbedded(embedded, {Embedded{"a@1", "00", "QQ==\n"}});
-  check(EmbeddedLibs(Parse(Serialize(embedded))).size() >= 1, "embedded block lost");
-  SetEmbedded(embedded, {});
-  (void)Serialize(embedded);
+  setEmbedded(embedded, {Embedded{"a@1", "00", "QQ==\n"}});
+  check(embeddedLibs(parse(serialize(embedded))).size() >= 1, "embedded block lost");
+  setEmbedded(embedded, {});
+  (void)serialize(embedded);
 
-  const auto decoded = tovrel::libs::Decode(text, "00");
+  const auto decoded = tovrel::libs::decode(text, "00");
   check(!decoded.ok(), "decode accepted a wrong digest");
   return 0;
 }

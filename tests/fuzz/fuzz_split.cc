@@ -85,7 +85,7 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::vector<Statement> statements = tovrel::db::Split(text);
+  const std::vector<Statement> statements = tovrel::db::split(text);
   int64_t previousEnd = 0;
   for (const Statement& statement : statements) {
     check(statement.offset >= previousEnd);

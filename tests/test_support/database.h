@@ -11,10 +11,10 @@
 namespace tovrel::test_support {
 
 // Opens a database and runs sql in it; a failure of either fails the test.
-inline std::unique_ptr<db::DB> openWith(std::string_view sql) {
-  auto opened = db::DB::Open();
+inline std::unique_ptr<db::Db> openWith(std::string_view sql) {
+  auto opened = db::Db::open();
   EXPECT_TRUE(opened.ok()) << opened.error();
-  db::ExecOutcome outcome = (*opened)->Exec(sql);
+  db::ExecOutcome outcome = (*opened)->exec(sql);
   EXPECT_FALSE(outcome.error) << outcome.error->message;
   return std::move(opened).value();
 }

@@ -30,9 +30,9 @@ void to_json(nlohmann::json& out, const Page& page) {
   out["offset"] = page.offset;
 }
 
-tovrel::Result<Page> Browse(DB& db, std::string_view table, std::string_view orderColumn,
+Result<Page> browse(Db& db, std::string_view table, std::string_view orderColumn,
                             bool descending, int64_t offset, int64_t limit) {
-  return db.locked([&](sqlite3* conn) -> tovrel::Result<Page> {
+  return db.locked([&](sqlite3* conn) -> Result<Page> {
     if (conn == nullptr) return fail(catalog::kDatabaseClosed);
     auto exists = catalog::tableOrViewExists(conn, table);
     if (!exists) return fail(exists.error());

@@ -15,7 +15,7 @@ struct StatementDeleter {
 };
 using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-tovrel::Result<PreparedStatement> prepare(sqlite3* conn, const std::string& sql) {
+Result<PreparedStatement> prepare(sqlite3* conn, const std::string& sql) {
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(conn, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
   if (rc != SQLITE_OK) return fail(cleanMessage(conn, rc));
@@ -23,7 +23,7 @@ tovrel::Result<PreparedStatement> prepare(sqlite3* conn, const std::string& sql)
 }
 
 // True when a table or view is called name.
-tovrel::Result<bool> tableExists(sqlite3* conn, std::string_view name) {
+Result<bool> tableExists(sqlite3* conn, std::string_view name) {
   auto query = prepare(conn, "SELECT count(*) FROM sqlite_schema WHERE name = ? AND type IN ('table', 'view')");
   if (!query) return fail(query.error());
   sqlite3_stmt* statement = query->get();
@@ -34,7 +34,7 @@ tovrel::Result<bool> tableExists(sqlite3* conn, std::string_view name) {
 }
 
 // REQUIRES: the DB lock is held.
-tovrel::Result<void> exportLocked(sqlite3* conn, std::string_view name, ByteSink& sink, char separator, bool excel) {
+Result<void> exportLocked(sqlite3* conn, std::string_view name, ByteSink& sink, char separator, bool excel) {
   if (conn == nullptr) return fail("database is closed");
   auto exists = tableExists(conn, name);
   if (!exists) return fail(exists.error());
@@ -65,7 +65,7 @@ tovrel::Result<void> exportLocked(sqlite3* conn, std::string_view name, ByteSink
 
 }  // namespace
 
-tovrel::Result<void> ExportTable(DB& db, std::string_view name, ByteSink& sink, char separator, bool excel) {
+Result<void> exportTable(Db& db, std::string_view name, ByteSink& sink, char separator, bool excel) {
   return db.locked([&](sqlite3* conn) { return exportLocked(conn, name, sink, separator, excel); });
 }
 

@@ -1,4 +1,4 @@
-// ExportTable: every row of a table or view written as CSV.
+// exportTable: every row of a table or view written as CSV.
 #pragma once
 
 #include <string_view>
@@ -14,6 +14,6 @@ namespace tovrel::db {
 // `unknown table "name"` when no table or view has that name, with SQLite's (cleaned)
 // message when reading fails, and with the sink's error when writing fails (bytes already
 // written stay written).
-tovrel::Result<void> ExportTable(DB& db, std::string_view name, ByteSink& sink, char separator, bool excel);
+Result<void> exportTable(Db& db, std::string_view name, ByteSink& sink, char separator, bool excel);
 
 }  // namespace tovrel::db

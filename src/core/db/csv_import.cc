@@ -19,7 +19,7 @@ std::string jsonText(const std::string& text) { return isValidUtf8(text) ? text 
 
 }  // namespace
 
-void to_json(nlohmann::json& out, const CSVResult& result) {
+void to_json(nlohmann::json& out, const CsvResult& result) {
   nlohmann::json columns = nlohmann::json::array();
   for (const std::string& column : result.columns) columns.push_back(jsonText(column));
   out = nlohmann::json{{"table", jsonText(result.table)}, {"columns", std::move(columns)}, {"types", result.types}};
@@ -92,7 +92,7 @@ using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 // Runs the CREATE and the inserts inside the caller's transaction.
 // REQUIRES: the DB lock is held and a transaction is open.
-std::optional<Error> createAndInsert(sqlite3* conn, const CSVResult& plan, const std::vector<ColumnType>& types,
+std::optional<Error> createAndInsert(sqlite3* conn, const CsvResult& plan, const std::vector<ColumnType>& types,
                                      const CsvRecords& data) {
   auto sqlError = [&](int rc) { return loadError("sql", cleanMessage(conn, rc)); };
   if (int rc = sqlite3_exec(conn, plan.createSql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
@@ -134,7 +134,7 @@ std::optional<Error> createAndInsert(sqlite3* conn, const CSVResult& plan, const
 
 // Runs the load in one transaction; rolls back (without a time limit) on any failure.
 // REQUIRES: the DB lock is held.
-std::optional<Error> runLoad(sqlite3* conn, std::chrono::milliseconds timeLimit, const CSVResult& plan,
+std::optional<Error> runLoad(sqlite3* conn, std::chrono::milliseconds timeLimit, const CsvResult& plan,
                              const std::vector<ColumnType>& types, const CsvRecords& data) {
   if (conn == nullptr) return loadError("sql", "database is closed");
   std::optional<Error> failure;
@@ -159,19 +159,19 @@ std::optional<Error> runLoad(sqlite3* conn, std::chrono::milliseconds timeLimit,
 
 }  // namespace
 
-LoadOutcome LoadCSV(DB& db, std::string_view info, std::string_view text) {
-  std::map<std::string, std::string> options = ParseInfo(info);
+LoadOutcome loadCsv(Db& db, std::string_view info, std::string_view text) {
+  std::map<std::string, std::string> options = parseInfo(info);
   auto table = options.find("table");
   if (table == options.end() || table->second.empty()) return failed(loadError("csv_no_table"));
 
   auto sep = options.find("sep");
   CsvReaderOptions reader{delimiter(sep == options.end() ? std::string_view() : sep->second, text), true};
-  auto records = readCSV(text, reader);
+  auto records = readCsv(text, reader);
   if (!records) return failed(loadError("csv_parse", records.error()));
   CsvRecords data = std::move(*records);
   if (data.empty() || data[0].empty()) return failed(loadError("csv_empty"));
 
-  CSVResult plan;
+  CsvResult plan;
   plan.table = table->second;
   plan.columns.assign(data[0].begin(), data[0].end());
   data.dropFirst();

@@ -1,4 +1,4 @@
-// LoadCSV: the text of a CSV cell loaded into a new table of a session database.
+// loadCsv: the text of a CSV cell loaded into a new table of a session database.
 //
 // Reading, type inference and key checks happen before the DB lock is taken; the CREATE and
 // the inserts run under the lock in one transaction with the engine's time limit, and any
@@ -18,7 +18,7 @@ namespace tovrel::db {
 
 // What a successful load created. JSON keys: table, columns, types, primaryKey (omitted
 // when empty), rows, createSql.
-struct CSVResult {
+struct CsvResult {
   std::string table;                 // the table name from the info string
   std::vector<std::string> columns;  // the header record, as written
   std::vector<std::string> types;    // INTEGER, REAL or TEXT per column
@@ -26,13 +26,13 @@ struct CSVResult {
   int64_t rows = 0;                  // number of data records
   std::string createSql;             // the CREATE TABLE statement that was run
 };
-void to_json(nlohmann::json& out, const CSVResult& result);
+void to_json(nlohmann::json& out, const CsvResult& result);
 
 // Exactly one of result and error is set. Error codes: "csv_no_table", "csv_parse",
 // "csv_empty", "csv_pk_unknown", "pk_empty", "pk_not_unique", "sql" (statement, offset and
 // length left empty).
 struct LoadOutcome {
-  std::optional<CSVResult> result;
+  std::optional<CsvResult> result;
   std::optional<Error> error;
 };
 
@@ -40,6 +40,6 @@ struct LoadOutcome {
 // separator (detected when absent) and "pk" the primary key ("none" for none; when absent
 // the first column named id, case ignored, that holds distinct integers in every record).
 // Takes the DB lock for the CREATE and the inserts.
-LoadOutcome LoadCSV(DB& db, std::string_view info, std::string_view text);
+LoadOutcome loadCsv(Db& db, std::string_view info, std::string_view text);
 
 }  // namespace tovrel::db

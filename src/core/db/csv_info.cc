@@ -5,7 +5,7 @@
 #include "core/db/unicode.h"
 
 namespace tovrel::db {
-std::map<std::string, std::string> ParseInfo(std::string_view info) {
+std::map<std::string, std::string> parseInfo(std::string_view info) {
   std::map<std::string, std::string> out;
   for (std::string_view word : splitWords(info)) {
     std::size_t equals = word.find('=');

@@ -9,7 +9,7 @@ namespace tovrel::db {
 
 // Words separated by white space, each cut at its first "=" into key and value (a word
 // without "=" is a key with an empty value); a later word with the same key wins.
-std::map<std::string, std::string> ParseInfo(std::string_view info);
+std::map<std::string, std::string> parseInfo(std::string_view info);
 
 // The field separator, one character as UTF-8 bytes. A non-empty sep decides: "tab" or the
 // two characters backslash and t give a tab, anything else its first character. Without

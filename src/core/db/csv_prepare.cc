@@ -7,7 +7,7 @@
 
 namespace tovrel::db {
 
-void to_json(nlohmann::json& out, const ImportedCSV& imported) {
+void to_json(nlohmann::json& out, const ImportedCsv& imported) {
   out = nlohmann::json{{"table", imported.table},
                        {"info", imported.info},
                        {"body", imported.body},
@@ -45,7 +45,7 @@ constexpr Spelling kSpellings[] = {
 
 }  // namespace
 
-std::string TableName(std::string_view fileName) {
+std::string tableName(std::string_view fileName) {
   std::string_view name = fileName.substr(fileName.find_last_of("/\\") + 1);  // npos + 1 == 0
   if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
 
@@ -89,9 +89,9 @@ std::string TableName(std::string_view fileName) {
   return out;
 }
 
-tovrel::Result<ImportedCSV> PrepareCSV(std::string_view fileName, std::string_view bytes) {
+Result<ImportedCsv> prepareCsv(std::string_view fileName, std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  ImportedCSV imported;
+  ImportedCsv imported;
   if (isValidUtf8(bytes)) {
     imported.body = normaliseLineEnds(bytes);
   } else {
@@ -99,12 +99,12 @@ tovrel::Result<ImportedCSV> PrepareCSV(std::string_view fileName, std::string_vi
     imported.converted = true;
   }
   std::string separator = delimiter({}, imported.body);
-  auto records = readCSV(imported.body, CsvReaderOptions{separator, false});
+  auto records = readCsv(imported.body, CsvReaderOptions{separator, false});
   if (!records) return fail("csv: " + records.error());
   if (records->empty()) return fail("csv: empty file");
 
   imported.rows = static_cast<int64_t>(records->size()) - 1;
-  imported.table = TableName(fileName);
+  imported.table = tableName(fileName);
   imported.info = "table=" + imported.table;
   if (separator == "\t") imported.info += " sep=tab";
   if (separator == ";") imported.info += " sep=;";

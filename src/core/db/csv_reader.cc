@@ -19,7 +19,7 @@ class CsvParser {
     stops_['\n'] = true;
   }
 
-  tovrel::Result<CsvRecords> run() {
+  Result<CsvRecords> run() {
     std::size_t pos = 0;
     while (pos < text_.size()) {
       if (std::size_t blank = blankLineLength(pos)) {
@@ -58,7 +58,7 @@ class CsvParser {
   }
 
   // Reads the record that starts at pos; gives the position after its line end.
-  tovrel::Result<std::size_t> readRecord(std::size_t pos) {
+  Result<std::size_t> readRecord(std::size_t pos) {
     for (;;) {
       if (skipLeadingSpace_) pos = skipSpace(pos);
       auto end = (pos < text_.size() && text_[pos] == '"') ? readQuoted(pos) : readUnquoted(pos);
@@ -86,7 +86,7 @@ class CsvParser {
 
   // An unquoted field from pos; gives the position of what ended it: a separator, the LF
   // or the CR before it, or the end of the text.
-  tovrel::Result<std::size_t> readUnquoted(std::size_t start) {
+  Result<std::size_t> readUnquoted(std::size_t start) {
     std::size_t pos = start;
     const std::size_t size = text_.size();
     for (;; ++pos) {
@@ -104,7 +104,7 @@ class CsvParser {
 
   // A quoted field whose opening quote is at open; gives the position after the closing
   // quote, which must be a separator, a line end or the end of the text.
-  tovrel::Result<std::size_t> readQuoted(std::size_t open) {
+  Result<std::size_t> readQuoted(std::size_t open) {
     std::size_t pos = open + 1;
     bool doubledQuotes = false;
     std::size_t close;
@@ -163,7 +163,7 @@ class CsvParser {
   std::size_t unescapedUsed_ = 0;
 };
 
-tovrel::Result<CsvRecords> readCSV(std::string_view text, const CsvReaderOptions& options) {
+Result<CsvRecords> readCsv(std::string_view text, const CsvReaderOptions& options) {
   const std::string& separator = options.separator;
   if (separator.empty() || separator.find_first_of("\"\r\n") != std::string::npos) {
     return fail("invalid separator");

@@ -34,7 +34,7 @@ using CsvRecord = std::span<const std::string_view>;
 
 // The records read from one text. Fields are views into that text, or into storage owned
 // here for quoted fields that held doubled quotes.
-// REQUIRES: the text given to readCSV outlives this object. Move-only; moving keeps every
+// REQUIRES: the text given to readCsv outlives this object. Move-only; moving keeps every
 // view valid.
 class CsvRecords {
  public:
@@ -65,6 +65,6 @@ class CsvRecords {
 };
 
 // Reads every record of text.
-[[nodiscard]] tovrel::Result<CsvRecords> readCSV(std::string_view text, const CsvReaderOptions& options);
+[[nodiscard]] Result<CsvRecords> readCsv(std::string_view text, const CsvReaderOptions& options);
 
 }  // namespace tovrel::db

@@ -14,13 +14,13 @@ class ByteSink {
  public:
   virtual ~ByteSink();
   // Writes all of bytes or fails; bytes written before a failure stay written.
-  virtual tovrel::Result<void> write(std::string_view bytes) = 0;
+  virtual Result<void> write(std::string_view bytes) = 0;
 };
 
 // Collects the bytes in memory (the text returned to the front end).
 class StringSink : public ByteSink {
  public:
-  tovrel::Result<void> write(std::string_view bytes) override;
+  Result<void> write(std::string_view bytes) override;
   const std::string& text() const { return text_; }
   std::string take() { return std::move(text_); }
 
@@ -32,14 +32,14 @@ class StringSink : public ByteSink {
 // "write PATH: reason" (and "open PATH: ...", "close PATH: ...").
 class FileSink : public ByteSink {
  public:
-  static tovrel::Result<std::unique_ptr<FileSink>> Create(const std::string& path);
+  static Result<std::unique_ptr<FileSink>> create(const std::string& path);
   ~FileSink() override;
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
-  tovrel::Result<void> write(std::string_view bytes) override;
+  Result<void> write(std::string_view bytes) override;
   // Closes the file; reports what the system reports (a full disk may show only here).
-  tovrel::Result<void> close();
+  Result<void> close();
 
  private:
   FileSink(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}

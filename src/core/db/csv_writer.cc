@@ -78,7 +78,7 @@ CsvWriter::CsvWriter(ByteSink& sink, char separator, bool excel) : sink_(sink), 
   if (excel_) buffer_ += "\xEF\xBB\xBF";
 }
 
-tovrel::Result<void> CsvWriter::writeRecord(const std::vector<std::string>& fields) {
+Result<void> CsvWriter::writeRecord(const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) append(std::string_view(&separator_, 1));
     appendField(fields[i], fields.size() == 1);
@@ -87,7 +87,7 @@ tovrel::Result<void> CsvWriter::writeRecord(const std::vector<std::string>& fiel
   return status_;
 }
 
-tovrel::Result<void> CsvWriter::writeRow(const Row& row, std::size_t columns) {
+Result<void> CsvWriter::writeRow(const Row& row, std::size_t columns) {
   for (std::size_t i = 0; i < columns; ++i) {
     if (i > 0) append(std::string_view(&separator_, 1));
     appendField(i < row.size() ? csvValue(row[i], separator_) : std::string(), columns == 1);
@@ -96,7 +96,7 @@ tovrel::Result<void> CsvWriter::writeRow(const Row& row, std::size_t columns) {
   return status_;
 }
 
-tovrel::Result<void> CsvWriter::flush() {
+Result<void> CsvWriter::flush() {
   if (status_ && !buffer_.empty()) {
     status_ = sink_.write(buffer_);
     buffer_.clear();
@@ -143,7 +143,7 @@ void CsvWriter::append(std::string_view bytes) {
   buffer_ += bytes;
 }
 
-tovrel::Result<void> WriteCSV(ByteSink& sink, const std::vector<std::string>& columns, const std::vector<Row>& rows,
+Result<void> writeCsv(ByteSink& sink, const std::vector<std::string>& columns, const std::vector<Row>& rows,
                               char separator, bool excel) {
   CsvWriter writer(sink, separator, excel);
   if (auto written = writer.writeRecord(columns); !written) return written;

@@ -33,12 +33,12 @@ class CsvWriter {
   // excel: a UTF-8 byte-order mark first, records ending with CR LF (else LF).
   CsvWriter(ByteSink& sink, char separator, bool excel);
 
-  tovrel::Result<void> writeRecord(const std::vector<std::string>& fields);
+  Result<void> writeRecord(const std::vector<std::string>& fields);
   // One record of exactly `columns` fields: the row's values (csvValue), empty fields when
   // the row is shorter; values beyond `columns` are ignored.
-  tovrel::Result<void> writeRow(const Row& row, std::size_t columns);
+  Result<void> writeRow(const Row& row, std::size_t columns);
   // Writes what is buffered.
-  tovrel::Result<void> flush();
+  Result<void> flush();
 
  private:
   void appendField(std::string_view field, bool onlyField);
@@ -49,11 +49,11 @@ class CsvWriter {
   char separator_;
   bool excel_;
   std::string buffer_;
-  tovrel::Result<void> status_;  // the first failure of the sink; then nothing more is written
+  Result<void> status_;  // the first failure of the sink; then nothing more is written
 };
 
 // The column names, then one record per row, as CsvWriter writes them, flushed at the end.
-tovrel::Result<void> WriteCSV(ByteSink& sink, const std::vector<std::string>& columns, const std::vector<Row>& rows,
+Result<void> writeCsv(ByteSink& sink, const std::vector<std::string>& columns, const std::vector<Row>& rows,
                               char separator, bool excel);
 
 }  // namespace tovrel::db

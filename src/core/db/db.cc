@@ -39,7 +39,7 @@ std::string openFailure(sqlite3* conn, int rc) {
 // even on failure) or empty when image is null. In memdb, serialising needs no page-by-page
 // copy, and the database stays writable and growable (RESIZEABLE), its buffer freed on
 // close (FREEONCLOSE). Foreign keys are enforced and the attach guard is installed.
-tovrel::Result<sqlite3*> openConnection(unsigned char* image, sqlite3_int64 size) {
+Result<sqlite3*> openConnection(unsigned char* image, sqlite3_int64 size) {
   sqlite3* conn = nullptr;
   // NOMUTEX: the DB lock already serialises every use of the connection, so SQLite's own
   // per-call mutex would only add cost to each value read.
@@ -68,7 +68,7 @@ tovrel::Result<sqlite3*> openConnection(unsigned char* image, sqlite3_int64 size
 }
 
 // count(*) of sqlite_schema. REQUIRES: the DB lock is held.
-tovrel::Result<int64_t> schemaObjectCount(sqlite3* conn) {
+Result<int64_t> schemaObjectCount(sqlite3* conn) {
   if (conn == nullptr) return tovrel::fail(kClosed);
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(conn, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr);
@@ -85,28 +85,28 @@ tovrel::Result<int64_t> schemaObjectCount(sqlite3* conn) {
 
 }  // namespace
 
-tovrel::Result<std::unique_ptr<DB>> DB::Open(Options options) {
+Result<std::unique_ptr<Db>> Db::open(Options options) {
   auto conn = openConnection(nullptr, 0);
   if (!conn) return tovrel::fail(conn.error());
-  return std::unique_ptr<DB>(new DB(*conn, options));
+  return std::unique_ptr<Db>(new Db(*conn, options));
 }
 
-tovrel::Result<std::unique_ptr<DB>> DB::FromSnapshot(const Image& image, Options options) {
-  if (image.empty()) return Open(options);
+Result<std::unique_ptr<Db>> Db::fromSnapshot(const Image& image, Options options) {
+  if (image.empty()) return open(options);
   auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
   if (copy == nullptr) return tovrel::fail("restore snapshot: out of memory");
   adviseHugePages(copy, image.size());
   std::memcpy(copy, image.data(), image.size());
   auto conn = openConnection(copy, static_cast<sqlite3_int64>(image.size()));
   if (!conn) return tovrel::fail("restore snapshot: " + conn.error());
-  return std::unique_ptr<DB>(new DB(*conn, options));
+  return std::unique_ptr<Db>(new Db(*conn, options));
 }
 
-DB::~DB() {
+Db::~Db() {
   if (conn_ != nullptr) sqlite3_close_v2(conn_);
 }
 
-tovrel::Result<void> DB::Close() {
+Result<void> Db::close() {
   std::lock_guard<std::mutex> lock(mu_);
   if (conn_ == nullptr) return {};
   const int rc = sqlite3_close_v2(conn_);
@@ -115,11 +115,11 @@ tovrel::Result<void> DB::Close() {
   return {};
 }
 
-ExecOutcome DB::Exec(std::string_view text) {
+ExecOutcome Db::exec(std::string_view text) {
   std::lock_guard<std::mutex> lock(mu_);
   const Deadline deadline(conn_, options_.timeLimit);
   ExecOutcome outcome;
-  for (const Statement& statement : Split(text)) {
+  for (const Statement& statement : split(text)) {
     if (deadline.passed()) {
       outcome.error = errorAt("timeout", formatDuration(deadline.limit()), statement.sql,
                               statement.offset);
@@ -136,11 +136,11 @@ ExecOutcome DB::Exec(std::string_view text) {
   return outcome;
 }
 
-QueryOutcome DB::Query(std::string_view text, const std::vector<Param>& params) {
+QueryOutcome Db::query(std::string_view text, const std::vector<Param>& params) {
   std::lock_guard<std::mutex> lock(mu_);
   const Deadline deadline(conn_, options_.timeLimit);
   QueryOutcome outcome;
-  for (const Statement& statement : Split(text)) {
+  for (const Statement& statement : split(text)) {
     if (std::string code = forbidden(statement.sql); !code.empty()) {
       outcome.result.statement = std::string(text);
       if (auto verb = firstWords(text, 1); !verb.empty()) outcome.result.verb = std::move(verb[0]);
@@ -155,7 +155,7 @@ QueryOutcome DB::Query(std::string_view text, const std::vector<Param>& params) 
   return outcome;
 }
 
-tovrel::Result<Image> DB::Snapshot() {
+Result<Image> Db::snapshot() {
   std::lock_guard<std::mutex> lock(mu_);
   auto count = schemaObjectCount(conn_);
   if (!count) return tovrel::fail(count.error());
@@ -177,8 +177,8 @@ tovrel::Result<Image> DB::Snapshot() {
   return image;
 }
 
-tovrel::Result<void> DB::Restore(const Image& image) {
-  auto restored = FromSnapshot(image, options_);
+Result<void> Db::restore(const Image& image) {
+  auto restored = fromSnapshot(image, options_);
   if (!restored) return tovrel::fail(restored.error());
   sqlite3* adopted = nullptr;
   {
@@ -191,7 +191,7 @@ tovrel::Result<void> DB::Restore(const Image& image) {
   return {};
 }
 
-bool DB::isEmpty() {
+bool Db::isEmpty() {
   std::lock_guard<std::mutex> lock(mu_);
   auto count = schemaObjectCount(conn_);
   return count && *count == 0;

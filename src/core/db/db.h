@@ -51,12 +51,12 @@ using Param = std::variant<std::nullptr_t, int64_t, double, bool, std::string, B
 
 // Exec: the results of the statements that succeeded and the error that stopped the cell.
 struct ExecOutcome {
-  std::vector<Result> results;
+  std::vector<StatementResult> results;
   std::optional<Error> error;
 };
 // Query: the result (as far as it was filled on failure) and the error, if any.
 struct QueryOutcome {
-  Result result;
+  StatementResult result;
   std::optional<Error> error;
 };
 
@@ -64,29 +64,29 @@ struct Options {
   std::chrono::milliseconds timeLimit = kTimeLimit;  // tests shorten it
 };
 
-class DB {
+class Db {
  public:
   // Opens a new empty in-memory database with foreign keys enforced.
-  static tovrel::Result<std::unique_ptr<DB>> Open(Options options = {});
+  static Result<std::unique_ptr<Db>> open(Options options = {});
   // A new DB holding the image; an empty image gives a fresh empty database.
   // Fails with "restore snapshot: " and the cause.
-  static tovrel::Result<std::unique_ptr<DB>> FromSnapshot(const Image& image, Options options = {});
+  static Result<std::unique_ptr<Db>> fromSnapshot(const Image& image, Options options = {});
 
-  ~DB();
-  DB(const DB&) = delete;
-  DB& operator=(const DB&) = delete;
+  ~Db();
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
 
   // Closes the connection; later operations fail with "database is closed".
-  tovrel::Result<void> Close();
+  Result<void> close();
 
   // Runs every statement of a cell text in order, stopping at the first failure.
-  ExecOutcome Exec(std::string_view text);
+  ExecOutcome exec(std::string_view text);
   // Runs one statement text with positional parameters.
-  QueryOutcome Query(std::string_view text, const std::vector<Param>& params);
+  QueryOutcome query(std::string_view text, const std::vector<Param>& params);
 
-  tovrel::Result<Image> Snapshot();
+  Result<Image> snapshot();
   // Replaces the database with the image; on failure the DB stays as it was.
-  tovrel::Result<void> Restore(const Image& image);
+  Result<void> restore(const Image& image);
   // True when the database has no schema object.
   bool isEmpty();
 
@@ -102,7 +102,7 @@ class DB {
   }
 
  private:
-  DB(sqlite3* conn, Options options) : conn_(conn), options_(options) {}
+  Db(sqlite3* conn, Options options) : conn_(conn), options_(options) {}
 
   std::mutex mu_;
   sqlite3* conn_;  // GUARDED_BY(mu_); owned

@@ -113,7 +113,7 @@ void appendJson(std::string& out, const Value& value) {
   }
 }
 
-void appendJson(std::string& out, const Result& result) {
+void appendJson(std::string& out, const StatementResult& result) {
   // Keys in sorted order, as nlohmann's default object (a std::map) writes them.
   bool first = true;
   out.push_back('{');
@@ -192,16 +192,16 @@ void appendJson(std::string& out, const Error& error) {
   out.push_back('}');
 }
 
-std::string resultJson(const Result& result) {
+std::string resultJson(const StatementResult& result) {
   std::string out;
   appendJson(out, result);
   return out;
 }
 
-std::string resultsJson(const std::vector<Result>& results) {
+std::string resultsJson(const std::vector<StatementResult>& results) {
   std::string out;
   std::size_t estimate = 2;
-  for (const Result& result : results) estimate += 128 + result.rows.size() * 16 * (result.columns.size() + 1);
+  for (const StatementResult& result : results) estimate += 128 + result.rows.size() * 16 * (result.columns.size() + 1);
   out.reserve(estimate);
   out.push_back('[');
   for (std::size_t i = 0; i < results.size(); ++i) {

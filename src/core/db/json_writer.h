@@ -12,12 +12,12 @@ namespace tovrel::db {
 
 // Append the JSON text of the record to out.
 void appendJson(std::string& out, const Value& value);
-void appendJson(std::string& out, const Result& result);
+void appendJson(std::string& out, const StatementResult& result);
 void appendJson(std::string& out, const Error& error);
 
-// The JSON text of one Result, of a list of Results (a JSON array), of an Error.
-std::string resultJson(const Result& result);
-std::string resultsJson(const std::vector<Result>& results);
+// The JSON text of one StatementResult, of a list of them (a JSON array), of an Error.
+std::string resultJson(const StatementResult& result);
+std::string resultsJson(const std::vector<StatementResult>& results);
 std::string errorJson(const Error& error);
 
 }  // namespace tovrel::db

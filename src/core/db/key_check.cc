@@ -42,7 +42,7 @@ std::string displayText(const Value& value) {
 }
 
 // REQUIRES: the DB lock is held; conn is not null.
-tovrel::Result<KeyCheck> checkKey(sqlite3* conn, std::string_view table, std::string_view column) {
+Result<KeyCheck> checkKey(sqlite3* conn, std::string_view table, std::string_view column) {
   // SQLite reads a double-quoted name that matches no column as a text literal, which
   // would turn an unknown column into a constant with one value repeated on every row.
   auto columns = catalog::tableColumns(conn, table);
@@ -80,8 +80,8 @@ void to_json(nlohmann::json& out, const KeyCheck& check) {
   if (check.count != 0) out["count"] = check.count;
 }
 
-tovrel::Result<KeyCheck> CheckKey(DB& db, std::string_view table, std::string_view column) {
-  return db.locked([&](sqlite3* conn) -> tovrel::Result<KeyCheck> {
+Result<KeyCheck> checkKey(Db& db, std::string_view table, std::string_view column) {
+  return db.locked([&](sqlite3* conn) -> Result<KeyCheck> {
     if (conn == nullptr) return fail(catalog::kDatabaseClosed);
     return checkKey(conn, table, column);
   });

@@ -27,6 +27,6 @@ void to_json(nlohmann::json& out, const KeyCheck& check);
 // `unknown column "name"` when the table exists but has no such column, and with SQLite's
 // message when a query fails (an unknown table among them).
 // Holds the DB lock for its whole run.
-tovrel::Result<KeyCheck> CheckKey(DB& db, std::string_view table, std::string_view column);
+Result<KeyCheck> checkKey(Db& db, std::string_view table, std::string_view column);
 
 }  // namespace tovrel::db

@@ -23,7 +23,7 @@ bool hasColumn(const std::vector<catalog::ColumnInfo>& columns, std::string_view
 
 // Step 2 of the script: every column the request names must exist; requested types must
 // be empty or plain type names.
-tovrel::Result<void> validate(const std::vector<catalog::ColumnInfo>& columns,
+Result<void> validate(const std::vector<catalog::ColumnInfo>& columns,
                               const Rebuild& request) {
   auto unknown = [](std::string_view name) {
     return fail("unknown column " + quoteForMessage(name));
@@ -86,7 +86,7 @@ std::vector<FkDef> changedForeignKeys(std::vector<FkDef> keys, const Rebuild& re
 // The CREATE TABLE, INDEX and TRIGGER texts stored for the table's indexes and triggers;
 // indexes that SQLite made for constraints have none and are recreated by the constraints.
 // REQUIRES: the DB lock is held.
-tovrel::Result<std::vector<std::string>> dependentObjects(sqlite3* conn, std::string_view table) {
+Result<std::vector<std::string>> dependentObjects(sqlite3* conn, std::string_view table) {
   std::vector<std::string> statements;
   auto read = catalog::queryRows(
       conn,
@@ -117,7 +117,7 @@ std::string columnDefinition(const catalog::ColumnInfo& column, const Rebuild& r
 }
 
 // REQUIRES: the DB lock is held; conn is not null.
-tovrel::Result<std::vector<std::string>> rebuildScript(sqlite3* conn, std::string_view table,
+Result<std::vector<std::string>> rebuildScript(sqlite3* conn, std::string_view table,
                                                        const Rebuild& request) {
   auto columns = catalog::tableColumns(conn, table);
   if (!columns) return fail(columns.error());
@@ -170,19 +170,19 @@ tovrel::Result<std::vector<std::string>> rebuildScript(sqlite3* conn, std::strin
 
 }  // namespace
 
-tovrel::Result<std::vector<std::string>> RebuildSQL(DB& db, std::string_view table,
+Result<std::vector<std::string>> rebuildSql(Db& db, std::string_view table,
                                                     const Rebuild& request) {
-  return db.locked([&](sqlite3* conn) -> tovrel::Result<std::vector<std::string>> {
+  return db.locked([&](sqlite3* conn) -> Result<std::vector<std::string>> {
     if (conn == nullptr) return fail(catalog::kDatabaseClosed);
     return rebuildScript(conn, table, request);
   });
 }
 
-tovrel::Result<std::vector<std::string>> PrimaryKeySQL(DB& db, std::string_view table,
+Result<std::vector<std::string>> primaryKeySql(Db& db, std::string_view table,
                                                        std::string_view column) {
   Rebuild request;
   request.primaryKey = std::string(column);
-  return RebuildSQL(db, table, request);
+  return rebuildSql(db, table, request);
 }
 
 }  // namespace tovrel::db

@@ -20,12 +20,12 @@ namespace tovrel::db {
 // columns, `unknown column "c"` for a request naming a column the table lacks, `invalid type
 // "x"` for a requested type that is no plain SQL type name, or SQLite's message when a
 // catalogue query fails. Holds the DB lock for its whole run.
-tovrel::Result<std::vector<std::string>> RebuildSQL(DB& db, std::string_view table,
+Result<std::vector<std::string>> rebuildSql(Db& db, std::string_view table,
                                                     const Rebuild& request);
 
-// RebuildSQL with only the primary key changed: `column` alone becomes the key, or the table
+// rebuildSql with only the primary key changed: `column` alone becomes the key, or the table
 // loses its key when `column` is empty.
-tovrel::Result<std::vector<std::string>> PrimaryKeySQL(DB& db, std::string_view table,
+Result<std::vector<std::string>> primaryKeySql(Db& db, std::string_view table,
                                                        std::string_view column);
 
 }  // namespace tovrel::db

@@ -24,7 +24,7 @@ std::string FkDef::sql() const {
   return text + actionClause("ON UPDATE", upd) + actionClause("ON DELETE", dele);
 }
 
-tovrel::Result<std::vector<FkDef>> foreignKeyList(sqlite3* conn, std::string_view table) {
+Result<std::vector<FkDef>> foreignKeyList(sqlite3* conn, std::string_view table) {
   std::vector<FkDef> keys;
   std::vector<int64_t> ids;  // ids[i] is the pragma's id of keys[i]
   auto read = catalog::queryRows(
@@ -48,7 +48,7 @@ tovrel::Result<std::vector<FkDef>> foreignKeyList(sqlite3* conn, std::string_vie
   return keys;
 }
 
-tovrel::Result<std::vector<std::string>> uniqueDefs(sqlite3* conn, std::string_view table,
+Result<std::vector<std::string>> uniqueDefs(sqlite3* conn, std::string_view table,
                                                     std::string_view singleKeyColumn) {
   std::vector<std::string> indexes;
   auto listed = catalog::queryRows(

@@ -30,12 +30,12 @@ struct FkDef {
 // The table's foreign-key constraints in the order SQLite numbers them, each with its
 // columns in order.
 // REQUIRES: the DB lock is held; conn is not null.
-tovrel::Result<std::vector<FkDef>> foreignKeyList(sqlite3* conn, std::string_view table);
+Result<std::vector<FkDef>> foreignKeyList(sqlite3* conn, std::string_view table);
 
 // "UNIQUE (a, b)" for every UNIQUE constraint of the table, except a single-column one on
 // singleKeyColumn (the key makes it redundant). singleKeyColumn may be empty.
 // REQUIRES: the DB lock is held; conn is not null.
-tovrel::Result<std::vector<std::string>> uniqueDefs(sqlite3* conn, std::string_view table,
+Result<std::vector<std::string>> uniqueDefs(sqlite3* conn, std::string_view table,
                                                     std::string_view singleKeyColumn);
 
 }  // namespace tovrel::db

@@ -11,7 +11,7 @@ Failure badMember(std::string_view member, std::string_view expected) {
 
 // The member as text; an absent member and null give nullopt.
 // REQUIRES: object.is_object().
-tovrel::Result<std::optional<std::string>> optionalText(const nlohmann::json& object,
+Result<std::optional<std::string>> optionalText(const nlohmann::json& object,
                                                         std::string_view member,
                                                         std::string_view path) {
   auto it = object.find(member);
@@ -22,7 +22,7 @@ tovrel::Result<std::optional<std::string>> optionalText(const nlohmann::json& ob
 
 using TypeMap = std::map<std::string, std::string>;
 
-tovrel::Result<std::optional<TypeMap>> readTypes(const nlohmann::json& object) {
+Result<std::optional<TypeMap>> readTypes(const nlohmann::json& object) {
   auto it = object.find("types");
   if (it == object.end() || it->is_null()) return std::optional<TypeMap>{};
   if (!it->is_object()) return badMember("types", "an object of column names to type texts");
@@ -34,7 +34,7 @@ tovrel::Result<std::optional<TypeMap>> readTypes(const nlohmann::json& object) {
   return std::optional<TypeMap>{std::move(types)};
 }
 
-tovrel::Result<std::optional<ForeignKeyChange>> readForeignKey(const nlohmann::json& object) {
+Result<std::optional<ForeignKeyChange>> readForeignKey(const nlohmann::json& object) {
   auto it = object.find("foreignKey");
   if (it == object.end() || it->is_null()) return std::optional<ForeignKeyChange>{};
   if (!it->is_object()) return badMember("foreignKey", "an object");
@@ -50,7 +50,7 @@ tovrel::Result<std::optional<ForeignKeyChange>> readForeignKey(const nlohmann::j
 
 }  // namespace
 
-tovrel::Result<Rebuild> RebuildFromJson(const nlohmann::json& json) {
+Result<Rebuild> rebuildFromJson(const nlohmann::json& json) {
   if (json.is_null()) return Rebuild{};
   if (!json.is_object()) return badMember("the rebuild request", "an object");
   Rebuild request;

@@ -33,6 +33,6 @@ struct Rebuild {
 // Reads a request as the front end sends it: {"primaryKey", "types", "foreignKey"}, each
 // optional (a missing member and null mean absent; unknown members are ignored). Fails with
 // a text naming the member that has the wrong shape. Never throws.
-tovrel::Result<Rebuild> RebuildFromJson(const nlohmann::json& json);
+Result<Rebuild> rebuildFromJson(const nlohmann::json& json);
 
 }  // namespace tovrel::db

@@ -31,7 +31,7 @@ void to_json(nlohmann::json& out, const Value& value) {
       value);
 }
 
-void to_json(nlohmann::json& out, const Result& result) {
+void to_json(nlohmann::json& out, const StatementResult& result) {
   out = nlohmann::json::object();
   out["statement"] = jsonText(result.statement);
   out["offset"] = result.offset;

@@ -1,5 +1,6 @@
-// The SQL engine's shared records: the outcome of one statement (Result), the structured
-// failure of a statement or a CSV load (Error), and the display values of result rows.
+// The SQL engine's shared records: the outcome of one statement (StatementResult), the
+// structured failure of a statement or a CSV load (Error), and the display values of result
+// rows.
 // They cross to the front end as JSON with exactly these keys (to_json below).
 #pragma once
 
@@ -24,7 +25,7 @@ using Value = std::variant<std::nullptr_t, int64_t, double, std::string, Blob, b
 using Row = std::vector<Value>;
 
 // The outcome of one executed statement.
-struct Result {
+struct StatementResult {
   std::string statement;        // the statement text as run
   int64_t offset = 0;           // byte offset in the cell text (0 for Query)
   std::string verb;             // first word, upper-cased
@@ -53,7 +54,7 @@ struct Error {
 };
 
 void to_json(nlohmann::json& out, const Value& value);
-void to_json(nlohmann::json& out, const Result& result);
+void to_json(nlohmann::json& out, const StatementResult& result);
 void to_json(nlohmann::json& out, const Error& error);
 
 // A value read from JSON as it arrives from the front end: numbers become doubles, unless

@@ -23,7 +23,7 @@ Column toColumn(catalog::ColumnInfo info) {
 
 // Fills columns, foreign keys and the row count of one entry.
 // REQUIRES: the DB lock is held.
-tovrel::Result<Table> describe(sqlite3* conn, CatalogueEntry entry) {
+Result<Table> describe(sqlite3* conn, CatalogueEntry entry) {
   Table table{std::move(entry.name), std::move(entry.kind), {}, {}, -1, std::move(entry.sql)};
   auto columns = catalog::tableColumns(conn, table.name);
   if (!columns) {
@@ -71,8 +71,8 @@ void to_json(nlohmann::json& out, const Table& table) {
                        {"rows", table.rows},        {"sql", table.sql}};
 }
 
-tovrel::Result<std::vector<Table>> Schema(DB& db) {
-  return db.locked([](sqlite3* conn) -> tovrel::Result<std::vector<Table>> {
+Result<std::vector<Table>> schema(Db& db) {
+  return db.locked([](sqlite3* conn) -> Result<std::vector<Table>> {
     if (conn == nullptr) return fail(catalog::kDatabaseClosed);
     std::vector<CatalogueEntry> entries;
     auto read = catalog::queryRows(conn, kCatalogueQuery, {}, [&](sqlite3_stmt* stmt) {

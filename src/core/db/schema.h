@@ -50,6 +50,6 @@ void to_json(nlohmann::json& out, const Table& table);
 // with no columns, no foreign keys and rows -1. Fails with SQLite's message when the
 // catalogue or a table's column or foreign-key query fails.
 // Holds the DB lock for its whole run; no time limit.
-tovrel::Result<std::vector<Table>> Schema(DB& db);
+Result<std::vector<Table>> schema(Db& db);
 
 }  // namespace tovrel::db

@@ -24,7 +24,7 @@ class PreparedStatement {
 
 }  // namespace
 
-tovrel::Result<void> queryRows(sqlite3* conn, std::string_view sql,
+Result<void> queryRows(sqlite3* conn, std::string_view sql,
                                std::initializer_list<std::string_view> params,
                                const std::function<void(sqlite3_stmt*)>& onRow) {
   PreparedStatement stmt;
@@ -44,7 +44,7 @@ tovrel::Result<void> queryRows(sqlite3* conn, std::string_view sql,
   return {};
 }
 
-tovrel::Result<int64_t> queryCount(sqlite3* conn, std::string_view sql,
+Result<int64_t> queryCount(sqlite3* conn, std::string_view sql,
                                    std::initializer_list<std::string_view> params) {
   int64_t count = 0;
   auto done = queryRows(conn, sql, params,
@@ -60,7 +60,7 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
                      static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
-tovrel::Result<std::vector<ColumnInfo>> tableColumns(sqlite3* conn, std::string_view table) {
+Result<std::vector<ColumnInfo>> tableColumns(sqlite3* conn, std::string_view table) {
   std::vector<ColumnInfo> columns;
   auto done = queryRows(
       conn, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", {table},
@@ -77,7 +77,7 @@ tovrel::Result<std::vector<ColumnInfo>> tableColumns(sqlite3* conn, std::string_
   return columns;
 }
 
-tovrel::Result<std::vector<ForeignKeyInfo>> tableForeignKeys(sqlite3* conn,
+Result<std::vector<ForeignKeyInfo>> tableForeignKeys(sqlite3* conn,
                                                              std::string_view table) {
   std::vector<ForeignKeyInfo> keys;
   auto done = queryRows(
@@ -89,11 +89,11 @@ tovrel::Result<std::vector<ForeignKeyInfo>> tableForeignKeys(sqlite3* conn,
   return keys;
 }
 
-tovrel::Result<int64_t> countRows(sqlite3* conn, std::string_view table) {
+Result<int64_t> countRows(sqlite3* conn, std::string_view table) {
   return queryCount(conn, "SELECT count(*) FROM " + quoteIdent(table));
 }
 
-tovrel::Result<bool> tableOrViewExists(sqlite3* conn, std::string_view name) {
+Result<bool> tableOrViewExists(sqlite3* conn, std::string_view name) {
   auto count = queryCount(
       conn, "SELECT count(*) FROM sqlite_schema WHERE name = ? AND type IN ('table', 'view')",
       {name});

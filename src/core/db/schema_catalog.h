@@ -1,4 +1,4 @@
-// Reading SQLite's catalogue: small helpers shared by Schema, Browse, CheckKey and the
+// Reading SQLite's catalogue: small helpers shared by Schema, Browse, checkKey and the
 // rebuild script. They run one catalogue or pragma query at a time on a connection whose
 // DB lock the caller already holds, so a public operation can combine several of them
 // under one hold of the lock. Not for callers outside src/core/db.
@@ -41,13 +41,13 @@ struct ForeignKeyInfo {
 // Prepares sql, binds params as TEXT to parameters 1..n, and calls onRow for every row.
 // A failure while preparing, binding or stepping gives SQLite's cleaned message.
 // REQUIRES: the DB lock is held; conn is not null.
-tovrel::Result<void> queryRows(sqlite3* conn, std::string_view sql,
+Result<void> queryRows(sqlite3* conn, std::string_view sql,
                                std::initializer_list<std::string_view> params,
                                const std::function<void(sqlite3_stmt*)>& onRow);
 
 // The integer in the first column of the first row of sql (a count(*) query).
 // REQUIRES: the DB lock is held; conn is not null.
-tovrel::Result<int64_t> queryCount(sqlite3* conn, std::string_view sql,
+Result<int64_t> queryCount(sqlite3* conn, std::string_view sql,
                                    std::initializer_list<std::string_view> params = {});
 
 // The column as text; NULL gives the empty text.
@@ -55,18 +55,18 @@ std::string columnText(sqlite3_stmt* stmt, int column);
 
 // The columns of a table or view in declaration order; empty for an unknown name.
 // REQUIRES: the DB lock is held.
-tovrel::Result<std::vector<ColumnInfo>> tableColumns(sqlite3* conn, std::string_view table);
+Result<std::vector<ColumnInfo>> tableColumns(sqlite3* conn, std::string_view table);
 
 // The referencing columns of a table, one entry per column of every foreign key.
 // REQUIRES: the DB lock is held.
-tovrel::Result<std::vector<ForeignKeyInfo>> tableForeignKeys(sqlite3* conn, std::string_view table);
+Result<std::vector<ForeignKeyInfo>> tableForeignKeys(sqlite3* conn, std::string_view table);
 
 // count(*) of the whole table or view, the name quoted as an identifier.
 // REQUIRES: the DB lock is held.
-tovrel::Result<int64_t> countRows(sqlite3* conn, std::string_view table);
+Result<int64_t> countRows(sqlite3* conn, std::string_view table);
 
 // True when a table or view of exactly this name (case-sensitive) exists.
 // REQUIRES: the DB lock is held.
-tovrel::Result<bool> tableOrViewExists(sqlite3* conn, std::string_view name);
+Result<bool> tableOrViewExists(sqlite3* conn, std::string_view name);
 
 }  // namespace tovrel::db::catalog

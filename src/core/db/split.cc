@@ -231,7 +231,7 @@ std::vector<std::string_view> strippedWords(std::string_view text, std::string& 
 
 }  // namespace
 
-std::vector<Statement> Split(std::string_view text) {
+std::vector<Statement> split(std::string_view text) {
   std::vector<Statement> statements;
   std::size_t start = 0;
   bool inTrigger = false;

@@ -26,7 +26,7 @@ struct Statement {
 
 // The statements of a cell text in text order (possibly none). Semicolons end statements
 // except inside quotes, brackets, comments, and trigger bodies that have not reached END.
-std::vector<Statement> Split(std::string_view text);
+std::vector<Statement> split(std::string_view text);
 
 // The text with each comment replaced by one space (an unclosed comment ends the text);
 // quoted runs are copied whole.

@@ -113,7 +113,7 @@ struct Run {
 
 // Steps one prepared statement to its end, keeping at most kMaxRows rows. Returns the
 // SQLite code of a failure, or SQLITE_OK.
-int stepToEnd(sqlite3_stmt* stmt, Result& result) {
+int stepToEnd(sqlite3_stmt* stmt, StatementResult& result) {
   const int columnCount = sqlite3_column_count(stmt);
   std::vector<bool> dateTyped;
   for (int i = 0; i < columnCount; ++i) dateTyped.push_back(isDateType(sqlite3_column_decltype(stmt, i)));
@@ -161,7 +161,7 @@ bool Deadline::passed() const { return Clock::now() >= end_; }
 StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offset,
                               const std::vector<Param>* params, const Deadline* deadline) {
   Run run{conn, deadline, {}};
-  Result& result = run.outcome.result;
+  StatementResult& result = run.outcome.result;
   result.statement = std::string(sql);
   result.offset = offset;
   if (auto verb = firstWords(sql, 1); !verb.empty()) result.verb = std::move(verb[0]);

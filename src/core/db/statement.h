@@ -37,7 +37,7 @@ class Deadline {
 };
 
 struct StatementOutcome {
-  Result result;
+  StatementResult result;
   std::optional<Error> error;  // Statement/Offset/Length left for the caller to fill
 };
 

@@ -1,7 +1,7 @@
 // The notebook document: a Markdown text with an optional YAML front matter block and
 // fenced code blocks whose language word names a cell language.
 //
-// The format promises a byte-exact round trip: Serialize(Parse(text)) == text for every
+// The format promises a byte-exact round trip: serialize(parse(text)) == text for every
 // input, whatever its line ends, fences or spacing. Each parsed cell keeps its source bytes
 // in `raw`; only cells the editor marked `dirty` are written again from their fields, in a
 // canonical form. Text is handled as bytes throughout: nothing is validated as UTF-8.
@@ -19,7 +19,7 @@ namespace tovrel::document {
 enum class Kind { kText, kCode };
 
 // "text" or "code": the kind's name in JSON and in the front end.
-std::string_view KindName(Kind kind);
+std::string_view kindName(Kind kind);
 
 struct Cell {
   Kind kind = Kind::kText;
@@ -51,7 +51,7 @@ struct Document {
 struct Embedded {
   std::string key;   // the library cache's key: specifier with version and subpath
   std::string sha;   // SHA-256 of the uncompressed bundle, 64 lower-case hex digits
-  std::string body;  // gzip + base64 text in lines of 76 characters (libs::Encode)
+  std::string body;  // gzip + base64 text in lines of 76 characters (libs::encode)
 };
 
 // The language words that make a fenced block a code cell (matched case-sensitively).
@@ -61,30 +61,30 @@ inline constexpr std::string_view kCellLanguages[] = {"sql", "csv", "html", "css
 inline constexpr std::string_view kEmbeddedLanguage = "tovrelkit-lib";
 inline constexpr std::string_view kEmbeddedMarker = "<!-- tovrelkit:embedded -->";
 
-bool IsCellLanguage(std::string_view word);
+bool isCellLanguage(std::string_view word);
 
 // Reads any text as a notebook. Afterwards the front matter and the cells' `raw` texts
 // joined give back `text`, no cell has an empty `raw`, and no two text cells are adjacent.
-Document Parse(std::string_view text);
+Document parse(std::string_view text);
 
 // Writes the document: unchanged cells as they were read, dirty cells canonically.
-std::string Serialize(const Document& document);
+std::string serialize(const Document& document);
 
 // The `libs` key of the front matter: library name -> version text. Unreadable YAML, a
 // missing key or a `libs` value that is no mapping give an empty map.
-std::map<std::string, std::string> Libs(const Document& document);
+std::map<std::string, std::string> libs(const Document& document);
 
 // Replaces the `libs` block of the front matter by `libs` (removes it when `libs` is
 // empty); every other line of the front matter stays as it is. A front matter left with
 // nothing but white space between its delimiters is removed.
-void SetLibs(Document& document, const std::map<std::string, std::string>& libs);
+void setLibs(Document& document, const std::map<std::string, std::string>& libs);
 
 // The embedded library blocks (code cells of kEmbeddedLanguage), in document order.
-std::vector<Embedded> EmbeddedLibs(const Document& document);
+std::vector<Embedded> embeddedLibs(const Document& document);
 
 // Removes the embedded blocks and their marker, then appends the marker and one block per
 // entry of `libs` (nothing when `libs` is empty). Embedding and then removing gives back
 // the document's text, its last text cell ending in exactly one line end.
-void SetEmbedded(Document& document, const std::vector<Embedded>& libs);
+void setEmbedded(Document& document, const std::vector<Embedded>& libs);
 
 }  // namespace tovrel::document

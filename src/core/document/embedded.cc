@@ -1,5 +1,5 @@
-// The embedded library blocks at the end of a document: reading them (EmbeddedLibs) and
-// replacing them (SetEmbedded).
+// The embedded library blocks at the end of a document: reading them (embeddedLibs) and
+// replacing them (setEmbedded).
 #include "core/document/embedded.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ void removeMarker(Cell& cell, bool isLastCell) {
 // read as Parse will read it, front matter included: taking out a marker can turn the
 // first line into a delimiter.
 std::string closingLineForOpenFence(const Document& document) {
-  const std::string text = Serialize(document);
+  const std::string text = serialize(document);
   const std::string_view afterFrontMatter = std::string_view(text).substr(frontMatter(text).size());
   const std::optional<FenceOpen> open = unclosedFenceAtEnd(afterFrontMatter);
   if (!open) return {};
@@ -84,7 +84,7 @@ std::string embeddedInfo(std::string_view key, std::string_view sha) {
   return info;
 }
 
-std::vector<Embedded> EmbeddedLibs(const Document& document) {
+std::vector<Embedded> embeddedLibs(const Document& document) {
   std::vector<Embedded> libs;
   for (const Cell& cell : document.cells) {
     if (!isEmbeddedBlock(cell)) continue;
@@ -94,7 +94,7 @@ std::vector<Embedded> EmbeddedLibs(const Document& document) {
   return libs;
 }
 
-void SetEmbedded(Document& document, const std::vector<Embedded>& libs) {
+void setEmbedded(Document& document, const std::vector<Embedded>& libs) {
   std::vector<Cell>& cells = document.cells;
   std::erase_if(cells, isEmbeddedBlock);
 

@@ -1,4 +1,4 @@
-// Front matter detection and rewriting of its `libs` block (SetLibs). Reading the block
+// Front matter detection and rewriting of its `libs` block (setLibs). Reading the block
 // as YAML (Libs) is in libs_yaml.cc.
 #include "core/document/front_matter.h"
 
@@ -88,7 +88,7 @@ std::string formatLibVersion(std::string_view version) {
   return twoDots && isBareWord(version) ? std::string(version) : quoted(version);
 }
 
-void SetLibs(Document& document, const std::map<std::string, std::string>& libs) {
+void setLibs(Document& document, const std::map<std::string, std::string>& libs) {
   const std::vector<std::string> newLines = libsBlockLines(libs);
   const std::string_view newline =
       document.newline.empty() ? std::string_view("\n") : std::string_view(document.newline);

@@ -107,7 +107,7 @@ T valueOrThrow(Result<T> result, const Json& value) {
 
 void to_json(Json& out, const Cell& cell) {
   out = Json::object();
-  out["kind"] = KindName(cell.kind);
+  out["kind"] = kindName(cell.kind);
   if (!cell.lang.empty()) out["lang"] = cell.lang;
   if (!cell.info.empty()) out["info"] = cell.info;
   out["body"] = cell.body;
@@ -126,7 +126,7 @@ void to_json(Json& out, const Embedded& embedded) {
   out = {{"key", embedded.key}, {"sha", embedded.sha}, {"body", embedded.body}};
 }
 
-Result<Document> DocumentFromJson(const Json& value) {
+Result<Document> documentFromJson(const Json& value) {
   FieldReader reader(value, "document");
   Document document;
   reader.readString("frontMatter", document.frontMatter);
@@ -150,9 +150,9 @@ Result<Document> DocumentFromJson(const Json& value) {
   return document;
 }
 
-Result<Cell> CellFromJson(const Json& value) { return decodeCell(value, "cell"); }
+Result<Cell> cellFromJson(const Json& value) { return decodeCell(value, "cell"); }
 
-Result<Embedded> EmbeddedFromJson(const Json& value) {
+Result<Embedded> embeddedFromJson(const Json& value) {
   FieldReader reader(value, "embedded library");
   Embedded embedded;
   reader.readString("key", embedded.key);
@@ -162,14 +162,14 @@ Result<Embedded> EmbeddedFromJson(const Json& value) {
   return embedded;
 }
 
-void from_json(const Json& value, Cell& cell) { cell = valueOrThrow(CellFromJson(value), value); }
+void from_json(const Json& value, Cell& cell) { cell = valueOrThrow(cellFromJson(value), value); }
 
 void from_json(const Json& value, Document& document) {
-  document = valueOrThrow(DocumentFromJson(value), value);
+  document = valueOrThrow(documentFromJson(value), value);
 }
 
 void from_json(const Json& value, Embedded& embedded) {
-  embedded = valueOrThrow(EmbeddedFromJson(value), value);
+  embedded = valueOrThrow(embeddedFromJson(value), value);
 }
 
 }  // namespace tovrel::document

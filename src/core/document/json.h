@@ -20,9 +20,9 @@ void to_json(nlohmann::json& out, const Cell& cell);
 void to_json(nlohmann::json& out, const Document& document);
 void to_json(nlohmann::json& out, const Embedded& embedded);
 
-Result<Document> DocumentFromJson(const nlohmann::json& value);
-Result<Cell> CellFromJson(const nlohmann::json& value);
-Result<Embedded> EmbeddedFromJson(const nlohmann::json& value);
+Result<Document> documentFromJson(const nlohmann::json& value);
+Result<Cell> cellFromJson(const nlohmann::json& value);
+Result<Embedded> embeddedFromJson(const nlohmann::json& value);
 
 // Hooks for nlohmann's get<T>(). They throw nlohmann::json::type_error with the texts of
 // the *FromJson functions, so they belong inside a try block of the same module; code that

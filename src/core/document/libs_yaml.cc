@@ -160,7 +160,7 @@ std::map<std::string, std::string> readLibs(const std::string& yaml) {
 
 }  // namespace
 
-std::map<std::string, std::string> Libs(const Document& document) {
+std::map<std::string, std::string> libs(const Document& document) {
   const std::vector<std::string_view> lines = splitLines(document.frontMatter);
   if (lines.size() < 3) return {};
   const std::size_t bodyStart = lines.front().size();

@@ -167,14 +167,14 @@ void fillCode(Cell& cell, std::string_view block, std::size_t innerStart, std::s
 
 }  // namespace
 
-std::string_view KindName(Kind kind) { return kind == Kind::kCode ? "code" : "text"; }
+std::string_view kindName(Kind kind) { return kind == Kind::kCode ? "code" : "text"; }
 
-bool IsCellLanguage(std::string_view word) {
+bool isCellLanguage(std::string_view word) {
   return std::find(std::begin(kCellLanguages), std::end(kCellLanguages), word) !=
          std::end(kCellLanguages);
 }
 
-Document Parse(std::string_view text) {
+Document parse(std::string_view text) {
   Document document;
   document.newline = detectNewline(text);
   const std::string_view block = frontMatter(text);
@@ -197,7 +197,7 @@ Document Parse(std::string_view text) {
     }
     // The block runs to its first closing line, or to the end of the text.
     const BlockEnd end = findBlockEnd(text, innerStart, *open);
-    if (IsCellLanguage(open->lang)) {
+    if (isCellLanguage(open->lang)) {
       if (pendingStart < lineStart) {
         emitText(document, text.substr(pendingStart, lineStart - pendingStart));
       }

@@ -22,7 +22,7 @@ std::size_t estimatedSize(const Document& document) {
 
 }  // namespace
 
-std::string Serialize(const Document& document) {
+std::string serialize(const Document& document) {
   const std::string_view newline =
       document.newline.empty() ? std::string_view("\n") : std::string_view(document.newline);
   std::string out;

@@ -16,8 +16,8 @@ namespace tovrel::files {
 
 namespace {
 
-Failure systemError(const char* operation, const std::filesystem::path& path, int error) {
-  return SystemError(std::string(operation) + " " + path.string(), error);
+Failure fileError(const char* operation, const std::filesystem::path& path, int error) {
+  return systemError(std::string(operation) + " " + path.string(), error);
 }
 
 // Reads from fd until end of file or `limit` bytes, starting with a buffer of `hint` bytes.
@@ -42,18 +42,18 @@ int readUpTo(int fd, size_t hint, size_t limit, std::string& bytes) {
 
 }  // namespace
 
-Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
+Result<std::string> readWholeFile(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return systemError("open", path, errno);
+  if (fd < 0) return fileError("open", path, errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     ::close(fd);
-    return systemError("stat", path, error);
+    return fileError("stat", path, error);
   }
   if (S_ISDIR(info.st_mode)) {
     ::close(fd);
-    return systemError("read", path, EISDIR);
+    return fileError("read", path, EISDIR);
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -62,11 +62,11 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
   std::string bytes;
   int error = readUpTo(fd, static_cast<size_t>(info.st_size) + 1, bytes.max_size(), bytes);
   ::close(fd);
-  if (error != 0) return systemError("read", path, error);
+  if (error != 0) return fileError("read", path, error);
   return bytes;
 }
 
-std::optional<std::string> ReadFilePrefix(const std::filesystem::path& path, size_t maxBytes) {
+std::optional<std::string> readFilePrefix(const std::filesystem::path& path, size_t maxBytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat info {};
@@ -90,11 +90,11 @@ Result<void> writeToDescriptor(int fd, const std::filesystem::path& path, std::s
     if (put < 0) {
       int error = errno;
       ::close(fd);
-      return systemError("write", path, error);
+      return fileError("write", path, error);
     }
     written += static_cast<size_t>(put);
   }
-  if (::close(fd) != 0) return systemError("close", path, errno);
+  if (::close(fd) != 0) return fileError("close", path, errno);
   return {};
 }
 
@@ -110,7 +110,7 @@ Result<void> writeAndRename(int fd, const std::filesystem::path& temporary,
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     int error = errno;
     ::unlink(temporary.c_str());
-    return systemError("rename", temporary, error);
+    return fileError("rename", temporary, error);
   }
   return {};
 }
@@ -128,27 +128,27 @@ std::filesystem::path uniqueTemporaryName(const std::filesystem::path& path) {
 
 }  // namespace
 
-Result<void> WriteWholeFile(const std::filesystem::path& path, std::string_view bytes,
+Result<void> writeWholeFile(const std::filesystem::path& path, std::string_view bytes,
                             mode_t mode) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return systemError("open", path, errno);
+  if (fd < 0) return fileError("open", path, errno);
   return writeToDescriptor(fd, path, bytes);
 }
 
-Result<void> ReplaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+Result<void> replaceFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
   std::filesystem::path temporary = path;
   temporary += ".tmp";
   // A leftover temporary file (or a link planted in its place) is removed first, so the new
   // one is created afresh with `mode` and never written through a link.
   if (::unlink(temporary.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
-    return systemError("remove", temporary, errno);
+    return fileError("remove", temporary, errno);
   }
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return systemError("open", temporary, errno);
+  if (fd < 0) return fileError("open", temporary, errno);
   return writeAndRename(fd, temporary, path, bytes);
 }
 
-Result<void> ReplaceSharedFile(const std::filesystem::path& path, std::string_view bytes,
+Result<void> replaceSharedFile(const std::filesystem::path& path, std::string_view bytes,
                                mode_t mode) {
   // A name taken by another writer (or planted) is never reused: O_EXCL fails and a new
   // name is drawn.
@@ -157,28 +157,28 @@ Result<void> ReplaceSharedFile(const std::filesystem::path& path, std::string_vi
     std::filesystem::path temporary = uniqueTemporaryName(path);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) return writeAndRename(fd, temporary, path, bytes);
-    if (errno != EEXIST || attempt + 1 == kAttempts) return systemError("open", temporary, errno);
+    if (errno != EEXIST || attempt + 1 == kAttempts) return fileError("open", temporary, errno);
   }
 }
 
-Result<void> MakeDirectories(const std::filesystem::path& dir) {
+Result<void> makeDirectories(const std::filesystem::path& dir) {
   if (dir.empty()) return {};
   struct stat info {};
   if (::stat(dir.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return {};
-    return systemError("mkdir", dir, ENOTDIR);
+    return fileError("mkdir", dir, ENOTDIR);
   }
   std::filesystem::path parent = dir.parent_path();
   if (!parent.empty() && parent != dir) {
-    Result<void> made = MakeDirectories(parent);
+    Result<void> made = makeDirectories(parent);
     if (!made) return made;
   }
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return systemError("mkdir", dir, errno);
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return fileError("mkdir", dir, errno);
   return {};
 }
 
-Result<void> RemoveFile(const std::filesystem::path& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return systemError("remove", path, errno);
+Result<void> removeFile(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fileError("remove", path, errno);
   return {};
 }
 

@@ -43,7 +43,7 @@ struct SpawnAttributes {
 
 }  // namespace
 
-Result<std::unique_ptr<ChildProcess>> ChildProcess::Start(const std::vector<std::string>& argv) {
+Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) return fail("no command to start");
   int input[2] = {-1, -1}, output[2] = {-1, -1}, errors[2] = {-1, -1};
   auto closeAll = [&] {

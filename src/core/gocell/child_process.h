@@ -32,7 +32,7 @@ class ChildProcess {
   // Starts argv[0] (looked up on PATH when it has no slash) with argv, the environment of
   // this process, no other open descriptors and default signal handling. A failure to start
   // (for example a missing executable) is returned as its text.
-  static Result<std::unique_ptr<ChildProcess>> Start(const std::vector<std::string>& argv);
+  static Result<std::unique_ptr<ChildProcess>> start(const std::vector<std::string>& argv);
 
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;

@@ -11,14 +11,14 @@
 
 namespace tovrel::gocell {
 
-std::string OwnExecutable(const std::string& argv0) {
+std::string ownExecutable(const std::string& argv0) {
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || self.empty()) return argv0;
   return self.string();
 }
 
-Result<std::string> HelperPath() {
+Result<std::string> helperPath() {
   if (const char* named = std::getenv(kHelperEnv); named != nullptr && named[0] != '\0')
     return std::string(named);
   std::error_code error;
@@ -27,8 +27,8 @@ Result<std::string> HelperPath() {
   return (self.parent_path() / kHelperName).string();
 }
 
-int ExecGoWorker() {
-  auto helper = HelperPath();
+int execGoWorker() {
+  auto helper = helperPath();
   if (!helper) {
     std::cerr << "TovrelKit: " << helper.error() << "\n";
     return 1;

@@ -15,14 +15,14 @@ inline constexpr const char* kHelperName = "tovrelkit-helper";
 // The helper's path: $TOVRELKIT_HELPER when set and not empty, else "tovrelkit-helper" in the
 // directory of this process's executable. Fails only when neither can be had; whether the file
 // exists is left to the caller that starts it.
-Result<std::string> HelperPath();
+Result<std::string> helperPath();
 
 // The full path of this process's executable, or argv0 when the system does not report it.
-std::string OwnExecutable(const std::string& argv0);
+std::string ownExecutable(const std::string& argv0);
 
 // The body of `tovrelkit --gocell-worker`: executes `<helper> gocell-worker` in place of this
 // process, keeping the standard streams and the environment. Returns only on failure, after
 // writing the reason to standard error; the value is the process's exit status (1).
-int ExecGoWorker();
+int execGoWorker();
 
 }  // namespace tovrel::gocell

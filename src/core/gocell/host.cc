@@ -107,13 +107,13 @@ bool Host::alive() {
   return worker_ != nullptr;
 }
 
-void Host::Reset() {
+void Host::reset() {
   std::lock_guard<std::mutex> lock(mu_);
   kill();
 }
 
 Result<void> Host::start() {
-  auto started = ChildProcess::Start(command_());
+  auto started = ChildProcess::start(command_());
   if (!started) return fail(started.error());
   worker_ = std::move(started).value();
   return {};
@@ -163,14 +163,14 @@ void Host::readMessages(Handoff& handoff, const std::string& cellId, Clock::time
   }
 }
 
-bool Host::answer(const nlohmann::json& request, const DBHandler& handler) {
+bool Host::answer(const nlohmann::json& request, const DbHandler& handler) {
   std::vector<nlohmann::json> args;
   if (auto given = request.find("args"); given != request.end() && given->is_array())
-    for (const auto& arg : *given) args.push_back(fromJSON(arg));
+    for (const auto& arg : *given) args.push_back(fromJson(arg));
   nlohmann::json reply{{"op", "dbres"}};
   if (auto req = request.find("req"); req != request.end() && req->is_number()) reply["req"] = *req;
-  Result<DBResult> outcome = handler ? handler(textMember(request, "sql"), args)
-                                     : Result<DBResult>(fail("no database"));
+  Result<DbResult> outcome = handler ? handler(textMember(request, "sql"), args)
+                                     : Result<DbResult>(fail("no database"));
   if (!outcome) {
     reply["dbError"] = outcome.error();
   } else {
@@ -181,7 +181,7 @@ bool Host::answer(const nlohmann::json& request, const DBHandler& handler) {
   return send(reply);
 }
 
-EvalResult Host::Eval(const std::string& cellId, const std::string& code, const DBHandler& handler) {
+EvalResult Host::eval(const std::string& cellId, const std::string& code, const DbHandler& handler) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!worker_) {
     if (auto started = start(); !started) return EvalResult{{}, Error{"crash", started.error()}};

@@ -4,14 +4,14 @@
 //
 // One evaluation: "eval" goes out; "log" entries are collected (consecutive printed texts
 // merged, at most kMaxOutputBytes kept); each "db" request is answered by the caller's
-// DBHandler with "dbres"; the evaluation ends at the "done" of its cell, after the time limit
+// DbHandler with "dbres"; the evaluation ends at the "done" of its cell, after the time limit
 // (the worker is killed: "timeout"), or when the worker's output ends ("crash", with the
 // reason read from its standard error). A timeout or a crash leaves no worker: the next
 // evaluation starts a fresh one, with a fresh interpreter.
 //
 // Threads and locks: mu_ is held for the whole of one Eval and by Reset, so one host runs one
 // evaluation at a time. During an evaluation one reader thread decodes the worker's messages
-// and hands them over one at a time; the DBHandler runs on the caller's thread between two
+// and hands them over one at a time; the DbHandler runs on the caller's thread between two
 // messages (the time limit is noticed after it returns).
 #pragma once
 
@@ -34,9 +34,9 @@ namespace tovrel::gocell {
 inline constexpr std::chrono::milliseconds kEvalTimeLimit{10'000};
 
 // Runs one database request of a cell: the SQL text and its arguments (numbers converted by
-// fromJSON). The error text of a failure goes back to the cell.
-using DBHandler =
-    std::function<Result<DBResult>(const std::string& sql, const std::vector<nlohmann::json>& args)>;
+// fromJson). The error text of a failure goes back to the cell.
+using DbHandler =
+    std::function<Result<DbResult>(const std::string& sql, const std::vector<nlohmann::json>& args)>;
 
 // Makes the command that starts a worker: the executable and its arguments.
 using WorkerCommand = std::function<std::vector<std::string>()>;
@@ -55,10 +55,10 @@ class Host {
 
   // Evaluates one cell in the worker, starting the worker when none is alive. Never fails:
   // every failure is the result's error.
-  EvalResult Eval(const std::string& cellId, const std::string& code, const DBHandler& handler);
+  EvalResult eval(const std::string& cellId, const std::string& code, const DbHandler& handler);
 
   // Stops the worker if one runs; the next Eval starts a fresh one.
-  void Reset();
+  void reset();
 
   // Whether a worker is running (for tests and measurements).
   bool alive();
@@ -71,7 +71,7 @@ class Host {
   void kill();                                      // REQUIRES: mu_ held
   Error crashed();                                  // REQUIRES: mu_ held
   bool send(const nlohmann::json& message);         // REQUIRES: mu_ held
-  bool answer(const nlohmann::json& request, const DBHandler& handler);  // REQUIRES: mu_ held
+  bool answer(const nlohmann::json& request, const DbHandler& handler);  // REQUIRES: mu_ held
   void readMessages(Handoff& handoff, const std::string& cellId,
                     std::chrono::steady_clock::time_point deadline);  // the reader thread
 

@@ -35,7 +35,7 @@ void to_json(nlohmann::json& out, const EvalResult& result) {
   if (result.error) out["error"] = *result.error;
 }
 
-void to_json(nlohmann::json& out, const DBResult& result) {
+void to_json(nlohmann::json& out, const DbResult& result) {
   out = nlohmann::json{{"columns", result.columns},
                        {"rows", nlohmann::json::array()},
                        {"hasRows", result.hasRows},

@@ -1,5 +1,5 @@
 // The records of Go cells: what one evaluation gives (EvalResult with its log entries and
-// error), the answer to a database request of a cell (DBResult), and the records of the
+// error), the answer to a database request of a cell (DbResult), and the records of the
 // checker (Source, Diag). They cross to the front end as JSON with exactly these keys.
 #pragma once
 
@@ -36,7 +36,7 @@ struct EvalResult {
 };
 
 // The answer to one database request of a cell.
-struct DBResult {
+struct DbResult {
   std::vector<std::string> columns;
   std::vector<std::vector<nlohmann::json>> rows;
   bool hasRows = false;
@@ -63,7 +63,7 @@ struct Diag {
 void to_json(nlohmann::json& out, const Entry& entry);
 void to_json(nlohmann::json& out, const Error& error);
 void to_json(nlohmann::json& out, const EvalResult& result);
-void to_json(nlohmann::json& out, const DBResult& result);
+void to_json(nlohmann::json& out, const DbResult& result);
 void to_json(nlohmann::json& out, const Source& source);
 void to_json(nlohmann::json& out, const Diag& diag);
 

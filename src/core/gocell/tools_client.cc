@@ -43,7 +43,7 @@ Result<void> ToolsClient::ensureService() {
     service_->reader.join();
     service_.reset();
   }
-  auto started = ChildProcess::Start(command_);
+  auto started = ChildProcess::start(command_);
   if (!started) return fail(started.error());
   auto service = std::make_unique<Service>();
   service->process = std::move(started).value();
@@ -106,7 +106,7 @@ Result<nlohmann::json> ToolsClient::request(nlohmann::json message, std::chrono:
   return fail("the Go tools service did not answer in time");
 }
 
-Result<std::vector<Diag>> ToolsClient::Check(const std::vector<Source>& sources,
+Result<std::vector<Diag>> ToolsClient::check(const std::vector<Source>& sources,
                                              std::chrono::milliseconds timeLimit) {
   nlohmann::json message{{"op", "check"}, {"sources", sources}};
   auto reply = request(std::move(message), timeLimit);
@@ -120,7 +120,7 @@ Result<std::vector<Diag>> ToolsClient::Check(const std::vector<Source>& sources,
   return diags;
 }
 
-Formatted ToolsClient::Format(const std::string& code, std::chrono::milliseconds timeLimit) {
+Formatted ToolsClient::format(const std::string& code, std::chrono::milliseconds timeLimit) {
   auto reply = request(nlohmann::json{{"op", "format"}, {"code", code}}, timeLimit);
   if (!reply) return Formatted{code, reply.error()};
   const nlohmann::json& json = reply.value();

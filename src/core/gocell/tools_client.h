@@ -48,11 +48,11 @@ class ToolsClient {
   // The diagnostics of the last source, checked together with the ones before it. A failure
   // (no helper, the service died, the time limit passed) is returned; callers run the cell
   // without diagnostics.
-  Result<std::vector<Diag>> Check(const std::vector<Source>& sources,
+  Result<std::vector<Diag>> check(const std::vector<Source>& sources,
                                   std::chrono::milliseconds timeLimit = kCheckTimeLimit);
 
   // The code formatted, or the code unchanged with the formatter's (or the failure's) text.
-  Formatted Format(const std::string& code, std::chrono::milliseconds timeLimit = kFormatTimeLimit);
+  Formatted format(const std::string& code, std::chrono::milliseconds timeLimit = kFormatTimeLimit);
 
   // The process id of the running service, 0 when none runs (for tests).
   int servicePid();

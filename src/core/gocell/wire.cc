@@ -31,7 +31,7 @@ std::string encodeLine(const nlohmann::json& message) {
   return out;
 }
 
-nlohmann::json fromJSON(const nlohmann::json& value) {
+nlohmann::json fromJson(const nlohmann::json& value) {
   if (value.is_number_unsigned()) {
     uint64_t number = value.get<uint64_t>();
     if (number <= uint64_t(INT64_MAX)) return static_cast<int64_t>(number);
@@ -40,7 +40,7 @@ nlohmann::json fromJSON(const nlohmann::json& value) {
   if (value.is_number_integer()) return value.get<int64_t>();
   if (value.is_array()) {
     nlohmann::json out = nlohmann::json::array();
-    for (const auto& element : value) out.push_back(fromJSON(element));
+    for (const auto& element : value) out.push_back(fromJson(element));
     return out;
   }
   return value;

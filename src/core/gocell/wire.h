@@ -14,7 +14,7 @@ std::string encodeLine(const nlohmann::json& message);
 // A value of a message as the receiving side uses it: a number becomes a signed 64-bit
 // integer when it is one in range, else a double; a list is converted element by element;
 // anything else (text, boolean, null, object) stays as it is.
-nlohmann::json fromJSON(const nlohmann::json& value);
+nlohmann::json fromJson(const nlohmann::json& value);
 
 // The value with every NaN or infinite double replaced by null (JSON has no form for them),
 // looked for in lists recursively.

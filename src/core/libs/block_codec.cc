@@ -25,7 +25,7 @@ std::string withoutWhiteSpace(std::string_view body) {
 
 }  // namespace
 
-std::string Encode(std::span<const std::uint8_t> bundle) {
+std::string encode(std::span<const std::uint8_t> bundle) {
   const std::string base64 = encodeBase64(gzipCompress(bundle));
   std::string body;
   body.reserve(base64.size() + base64.size() / kBodyLineLength + 1);
@@ -36,18 +36,18 @@ std::string Encode(std::span<const std::uint8_t> bundle) {
   return body;
 }
 
-std::string Encode(std::string_view bundle) { return Encode(asBytes(bundle)); }
+std::string encode(std::string_view bundle) { return encode(asBytes(bundle)); }
 
-Result<std::vector<std::uint8_t>> Decode(std::string_view body, std::string_view digest) {
+Result<std::vector<std::uint8_t>> decode(std::string_view body, std::string_view digest) {
   Result<std::vector<std::uint8_t>> compressed = decodeBase64(withoutWhiteSpace(body));
   if (!compressed.ok()) return compressed;
   Result<std::vector<std::uint8_t>> bundle = gunzip(*compressed, kMaxBundleBytes);
   if (!bundle.ok()) return bundle;
-  if (Hash(*bundle) != digest) return fail(std::string(kChecksumMismatch));
+  if (hash(*bundle) != digest) return fail(std::string(kChecksumMismatch));
   return bundle;
 }
 
-std::string Hash(std::span<const std::uint8_t> bytes) {
+std::string hash(std::span<const std::uint8_t> bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
@@ -64,6 +64,6 @@ std::string Hash(std::span<const std::uint8_t> bytes) {
   return hex;
 }
 
-std::string Hash(std::string_view bytes) { return Hash(asBytes(bytes)); }
+std::string hash(std::string_view bytes) { return hash(asBytes(bytes)); }
 
 }  // namespace tovrel::libs

@@ -22,17 +22,17 @@ inline constexpr std::string_view kChecksumMismatch =
     "embedded library is damaged (checksum mismatch)";
 
 // The body text for `bundle`. Never fails (apart from std::bad_alloc).
-std::string Encode(std::span<const std::uint8_t> bundle);
-std::string Encode(std::string_view bundle);
+std::string encode(std::span<const std::uint8_t> bundle);
+std::string encode(std::string_view bundle);
 
 // The bundle held by `body` when its SHA-256 is `digest` (compared exactly, so the digest
 // must be lower-case). White space in the body is ignored. Errors: the base64 error
 // ("illegal base64 data at input byte N", counted without white space), a gzip error
 // ("gzip: ..."), or kChecksumMismatch.
-Result<std::vector<std::uint8_t>> Decode(std::string_view body, std::string_view digest);
+Result<std::vector<std::uint8_t>> decode(std::string_view body, std::string_view digest);
 
 // SHA-256 of `bytes` as 64 lower-case hexadecimal digits.
-std::string Hash(std::span<const std::uint8_t> bytes);
-std::string Hash(std::string_view bytes);
+std::string hash(std::span<const std::uint8_t> bytes);
+std::string hash(std::string_view bytes);
 
 }  // namespace tovrel::libs

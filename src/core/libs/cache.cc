@@ -19,7 +19,7 @@ bool keptInSegment(unsigned char c) {
 
 }  // namespace
 
-std::string EscapePathSegment(std::string_view text) {
+std::string escapePathSegment(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
@@ -36,20 +36,20 @@ std::string EscapePathSegment(std::string_view text) {
   return out;
 }
 
-std::string CacheFileName(const Spec& spec) { return EscapePathSegment(spec.Key()) + ".mjs"; }
+std::string cacheFileName(const Spec& spec) { return escapePathSegment(spec.key()) + ".mjs"; }
 
 Manager::Manager(std::filesystem::path cacheDir) : dir_(std::move(cacheDir)) {}
 
-std::optional<std::string> Manager::Cached(const Spec& spec) const {
-  Result<std::string> module = files::ReadWholeFile(dir_ / CacheFileName(spec));
+std::optional<std::string> Manager::cached(const Spec& spec) const {
+  Result<std::string> module = files::readWholeFile(dir_ / cacheFileName(spec));
   if (!module) return std::nullopt;
   return std::move(module).value();
 }
 
-Result<void> Manager::Store(const Spec& spec, std::string_view module) {
-  Result<void> made = files::MakeDirectories(dir_);
+Result<void> Manager::store(const Spec& spec, std::string_view module) {
+  Result<void> made = files::makeDirectories(dir_);
   if (!made) return made;
-  return files::ReplaceSharedFile(dir_ / CacheFileName(spec), module, 0644);
+  return files::replaceSharedFile(dir_ / cacheFileName(spec), module, 0644);
 }
 
 }  // namespace tovrel::libs

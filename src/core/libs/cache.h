@@ -15,11 +15,11 @@ namespace tovrel::libs {
 
 // The key escaped as one URL path segment: ASCII letters, digits and - _ . ~ $ & + : = @
 // stay, every other byte becomes "%XX" (upper-case hex), so "/" never makes a directory.
-std::string EscapePathSegment(std::string_view text);
+std::string escapePathSegment(std::string_view text);
 
-// The cache file name of a library: EscapePathSegment(spec.Key()) + ".mjs", for example
+// The cache file name of a library: escapePathSegment(spec.key()) + ".mjs", for example
 // "@scope%2Fpkg@1.2.3%2Fsub.mjs".
-std::string CacheFileName(const Spec& spec);
+std::string cacheFileName(const Spec& spec);
 
 // The library manager: owns the cache directory. One per process, owned by the notebook
 // service. Thread-safe: Cached and Store may be called from any thread at once.
@@ -31,13 +31,13 @@ class Manager {
 
   // The cached module of the library, or nothing when it is not cached; any read failure
   // counts as not cached. Takes no lock: Store moves whole files into place.
-  std::optional<std::string> Cached(const Spec& spec) const;
+  std::optional<std::string> cached(const Spec& spec) const;
 
   // Stores a module: creates the cache directory with parents (0755), writes the bytes to
   // a temporary file of this call's own in the cache directory (0644) and renames it onto
   // the cache file name, so a reader sees no file or a whole one, and stores of one key from
   // several threads or processes at once leave one of their modules, whole.
-  Result<void> Store(const Spec& spec, std::string_view module);
+  Result<void> store(const Spec& spec, std::string_view module);
 
  private:
   std::filesystem::path dir_;

@@ -4,11 +4,11 @@
 
 namespace tovrel::libs {
 
-std::string Spec::Key() const { return name + "@" + version + subpath; }
+std::string Spec::key() const { return name + "@" + version + subpath; }
 
-std::string Spec::Specifier() const { return name + subpath; }
+std::string Spec::specifier() const { return name + subpath; }
 
-std::pair<std::string, std::string> SplitSpecifier(std::string_view specifier) {
+std::pair<std::string, std::string> splitSpecifier(std::string_view specifier) {
   size_t firstSlash = specifier.find('/');
   if (!specifier.empty() && specifier[0] == '@' && firstSlash != std::string_view::npos) {
     size_t secondSlash = specifier.find('/', firstSlash + 1);
@@ -21,11 +21,11 @@ std::pair<std::string, std::string> SplitSpecifier(std::string_view specifier) {
           std::string(specifier.substr(firstSlash))};
 }
 
-Result<Spec> ParseKey(std::string_view key) {
+Result<Spec> parseKey(std::string_view key) {
   size_t at = key.rfind('@');
   if (at == std::string_view::npos || at == 0) {
     std::string error = "invalid library key ";
-    error += Quoted(key);
+    error += text::quoted(key);
     return fail(std::move(error));
   }
   Spec spec;
@@ -42,12 +42,10 @@ Result<Spec> ParseKey(std::string_view key) {
   return spec;
 }
 
-bool IsBare(std::string_view specifier) {
+bool isBare(std::string_view specifier) {
   if (specifier.empty()) return false;
   if (specifier[0] == '.' || specifier[0] == '/') return false;
   return specifier.find("://") == std::string_view::npos;
 }
-
-std::string Quoted(std::string_view text) { return text::quoted(text); }
 
 }  // namespace tovrel::libs

@@ -17,9 +17,9 @@ struct Spec {
   std::string subpath;  // empty, or a path inside the package beginning with "/"
 
   // name + "@" + version + subpath: names the cache file and the embedded block.
-  std::string Key() const;
+  std::string key() const;
   // name + subpath: what a cell writes in its import declaration.
-  std::string Specifier() const;
+  std::string specifier() const;
 
   bool operator==(const Spec&) const = default;
 };
@@ -27,20 +27,15 @@ struct Spec {
 // Splits a module specifier into package name and subpath:
 // "@scope/name/sub/path" -> {"@scope/name", "/sub/path"}, "name" -> {"name", ""},
 // "@scope" -> {"@scope", ""}.
-std::pair<std::string, std::string> SplitSpecifier(std::string_view specifier);
+std::pair<std::string, std::string> splitSpecifier(std::string_view specifier);
 
 // Reads a key (name@version[/subpath]) back into a Spec. The version ends at the first "/"
 // after the last "@"; a key whose last "@" is missing or at position 0 fails with
 // "invalid library key %q".
-Result<Spec> ParseKey(std::string_view key);
+Result<Spec> parseKey(std::string_view key);
 
 // True when the specifier names a package: not empty, not beginning with "." or "/", and
 // not an absolute address (no "://").
-bool IsBare(std::string_view specifier);
-
-// The text in double quotes with Go-style escapes (\" \\ \n \t \xNN for bytes of invalid
-// UTF-8 and control bytes, \uNNNN for non-printing characters), as error texts quote
-// names and keys.
-std::string Quoted(std::string_view text);
+bool isBare(std::string_view specifier);
 
 }  // namespace tovrel::libs

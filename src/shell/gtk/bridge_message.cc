@@ -19,7 +19,7 @@ bool hasSecret(const nlohmann::json& message, std::string_view secret) {
 
 }  // namespace
 
-bool IsBrowserAddress(std::string_view url) {
+bool isBrowserAddress(std::string_view url) {
   auto startsWithFolded = [&](std::string_view prefix) {
     if (url.size() <= prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
@@ -32,7 +32,7 @@ bool IsBrowserAddress(std::string_view url) {
   return startsWithFolded("http://") || startsWithFolded("https://");
 }
 
-std::optional<BridgeMessage> ParseBridgeMessage(std::string_view json, std::string_view secret) {
+std::optional<BridgeMessage> parseBridgeMessage(std::string_view json, std::string_view secret) {
   nlohmann::json message = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
   if (!message.is_object() || !hasSecret(message, secret)) return std::nullopt;
   auto op = message.find("op");
@@ -40,7 +40,7 @@ std::optional<BridgeMessage> ParseBridgeMessage(std::string_view json, std::stri
     auto url = message.find("url");
     if (*op != "openURL" || url == message.end() || !url->is_string()) return std::nullopt;
     std::string address = url->get<std::string>();
-    if (!IsBrowserAddress(address)) return std::nullopt;
+    if (!isBrowserAddress(address)) return std::nullopt;
     return OpenUrlMessage{std::move(address)};
   }
   auto id = message.find("id");
@@ -56,9 +56,9 @@ std::optional<BridgeMessage> ParseBridgeMessage(std::string_view json, std::stri
   return call;
 }
 
-std::string ReplyMessage(std::int64_t id, const app::Answer& answer) {
+std::string replyMessage(std::int64_t id, const app::Answer& answer) {
   if (answer.kind == app::Answer::Kind::Result) {
-    // resultJson is JSON already: spliced in as it is (ReceiveScript escapes the whole text).
+    // resultJson is JSON already: spliced in as it is (receiveScript escapes the whole text).
     return "{\"id\":" + std::to_string(id) + ",\"result\":" + (answer.resultJson.empty() ? "null" : answer.resultJson) + "}";
   }
   std::string error = answer.error;
@@ -66,15 +66,15 @@ std::string ReplyMessage(std::int64_t id, const app::Answer& answer) {
   return encode({{"id", id}, {"error", error}});
 }
 
-std::string EventMessage(std::string_view name, const nlohmann::json& payload) {
+std::string eventMessage(std::string_view name, const nlohmann::json& payload) {
   return encode({{"event", name}, {"payload", payload}});
 }
 
-std::string ReceiveScript(std::string_view message) {
+std::string receiveScript(std::string_view message) {
   return "window.__tovrelReceive && window.__tovrelReceive(" + encode(std::string(message)) + ");";
 }
 
-std::string SecretScript(std::string_view secret) {
+std::string secretScript(std::string_view secret) {
   return "Object.defineProperty(window, '__tovrelDesktop', {value: Object.freeze({secret: " +
          encode(std::string(secret)) + "}), writable: false, configurable: false});";
 }

@@ -37,23 +37,23 @@ using BridgeMessage = std::variant<CallMessage, OpenUrlMessage>;
 
 // The message of a posted JSON text, when it carries exactly the secret; nullopt for anything
 // else (no or a wrong secret, malformed, an address that is not http(s), an unknown op).
-std::optional<BridgeMessage> ParseBridgeMessage(std::string_view json, std::string_view secret);
+std::optional<BridgeMessage> parseBridgeMessage(std::string_view json, std::string_view secret);
 
 // Whether url is an http or https address (case-insensitive scheme, something after it).
-bool IsBrowserAddress(std::string_view url);
+bool isBrowserAddress(std::string_view url);
 
 // The reply to a call: {"id": N, "result": ...} or {"id": N, "error": TEXT}. Unknown methods
 // and arguments that cannot be decoded answer with their error text, like a failed method.
-std::string ReplyMessage(std::int64_t id, const app::Answer& answer);
+std::string replyMessage(std::int64_t id, const app::Answer& answer);
 
 // {"event": NAME, "payload": PAYLOAD}.
-std::string EventMessage(std::string_view name, const nlohmann::json& payload);
+std::string eventMessage(std::string_view name, const nlohmann::json& payload);
 
 // The script that hands message to the page: window.__tovrelReceive(<message as a string
 // literal>), when the page has installed it.
-std::string ReceiveScript(std::string_view message);
+std::string receiveScript(std::string_view message);
 
 // The user script that gives the top frame its secret, before the page's own scripts run.
-std::string SecretScript(std::string_view secret);
+std::string secretScript(std::string_view secret);
 
 }  // namespace tovrel::shell::gtk

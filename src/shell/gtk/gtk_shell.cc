@@ -31,7 +31,7 @@ struct CallJob {
 // Answers tovrel://app/... requests from the files; the context owns the files object.
 void answerScheme(WebKitURISchemeRequest* request, gpointer data) {
   const auto* files = static_cast<const StaticFiles*>(data);
-  SchemeAnswer answer = AnswerSchemeRequest(*files, webkit_uri_scheme_request_get_uri(request));
+  SchemeAnswer answer = answerSchemeRequest(*files, webkit_uri_scheme_request_get_uri(request));
   auto* body = new std::string(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
                                              +[](gpointer text) { delete static_cast<std::string*>(text); }, body);
@@ -65,7 +65,7 @@ GtkShell::GtkShell(app::Service& service, GtkShellOptions options)
         std::unique_ptr<CallJob> job(static_cast<CallJob*>(data));
         GtkShell* shell = *job->shell;  // set while the pool runs: run() drains it before the end
         app::Answer answer = shell->service_.call(job->call.method, job->call.args);
-        std::string reply = ReplyMessage(job->call.id, answer);
+        std::string reply = replyMessage(job->call.id, answer);
         runOnMainLoop([alive = job->shell, reply = std::move(reply)]() mutable {
           if (GtkShell* live = *alive) live->deliver(std::move(reply));
         });
@@ -104,7 +104,7 @@ Result<void> GtkShell::show() {
 
   contentManager_ = webkit_user_content_manager_new();
   WebKitUserScript* script =
-      webkit_user_script_new(SecretScript(secret_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(secretScript(secret_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(contentManager_, script);
   webkit_user_script_unref(script);
@@ -168,7 +168,7 @@ void GtkShell::present() {
 }
 
 void GtkShell::emit(std::string_view name, const nlohmann::json& payload) {
-  runOnMainLoop([alive = alive_, message = EventMessage(name, payload)]() mutable {
+  runOnMainLoop([alive = alive_, message = eventMessage(name, payload)]() mutable {
     if (GtkShell* live = *alive) live->deliver(std::move(message));
   });
 }
@@ -193,12 +193,12 @@ void GtkShell::quit() {
 
 void GtkShell::deliver(std::string message) {
   if (!view_ || quitting_.load()) return;
-  webkit_web_view_evaluate_javascript(view_, ReceiveScript(message).c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+  webkit_web_view_evaluate_javascript(view_, receiveScript(message).c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                       nullptr);
 }
 
 void GtkShell::handleMessage(const std::string& json) {
-  std::optional<BridgeMessage> message = ParseBridgeMessage(json, secret_);
+  std::optional<BridgeMessage> message = parseBridgeMessage(json, secret_);
   if (!message) return;  // no or a wrong secret, or malformed: not a word back
   if (auto* open = std::get_if<OpenUrlMessage>(&*message)) {
     GError* error = nullptr;
@@ -225,7 +225,7 @@ gboolean GtkShell::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   if (!shell->quitting_.load() && shell->options_.closeBlocked && shell->options_.closeBlocked()) {
     shell->emit("close-requested", nullptr);
-    return TRUE;  // the window stays; the page asks the user and calls ConfirmClose
+    return TRUE;  // the window stays; the page asks the user and calls confirmClose
   }
   return FALSE;
 }
@@ -244,7 +244,7 @@ gboolean GtkShell::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
     const gchar* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-    if (uri && IsApplicationUri(uri)) return FALSE;
+    if (uri && isApplicationUri(uri)) return FALSE;
     webkit_policy_decision_ignore(decision);  // the top frame shows the application only
     return TRUE;
   }

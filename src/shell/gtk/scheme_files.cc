@@ -1,5 +1,7 @@
 #include "shell/gtk/scheme_files.h"
 
+#include <optional>
+
 namespace tovrel::shell::gtk {
 namespace {
 
@@ -15,12 +17,12 @@ std::optional<std::string_view> applicationPath(std::string_view uri) {
 
 }  // namespace
 
-bool IsApplicationUri(std::string_view uri) { return applicationPath(uri).has_value(); }
+bool isApplicationUri(std::string_view uri) { return applicationPath(uri).has_value(); }
 
-SchemeAnswer AnswerSchemeRequest(const StaticFiles& files, std::string_view uri) {
+SchemeAnswer answerSchemeRequest(const StaticFiles& files, std::string_view uri) {
   SchemeAnswer answer;
   std::optional<std::string_view> path = applicationPath(uri);
-  StaticAnswer response = path ? files.answer(*path) : StaticNotFound();
+  StaticAnswer response = path ? files.answer(*path) : staticNotFound();
   answer.status = response.status;
   answer.body = std::move(response.body);
   for (HeaderField& header : response.headers) {

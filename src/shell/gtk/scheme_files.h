@@ -25,10 +25,10 @@ struct SchemeAnswer {
 };
 
 // The answer for uri (as WebKit hands it: "tovrel://app/assets/x.js?v=1").
-SchemeAnswer AnswerSchemeRequest(const StaticFiles& files, std::string_view uri);
+SchemeAnswer answerSchemeRequest(const StaticFiles& files, std::string_view uri);
 
 // Whether uri is a page of the application (tovrel://app/...), the only thing the window's
 // top frame may show.
-bool IsApplicationUri(std::string_view uri);
+bool isApplicationUri(std::string_view uri);
 
 }  // namespace tovrel::shell::gtk

@@ -42,7 +42,7 @@ Result<int> HttpServer::listen(int port) {
   if (port < 0 || port > 65535) return fail("port out of range: " + std::to_string(port));
 
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return SystemError("cannot create a socket", errno);
+  if (fd < 0) return systemError("cannot create a socket", errno);
   int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
@@ -50,13 +50,13 @@ Result<int> HttpServer::listen(int port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-    std::string error = SystemError("cannot listen on 127.0.0.1:" + std::to_string(port), errno).text;
+    std::string error = systemError("cannot listen on 127.0.0.1:" + std::to_string(port), errno).text;
     close(fd);
     return fail(error);
   }
   socklen_t length = sizeof address;
   if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    std::string error = SystemError("cannot read the listening port", errno).text;
+    std::string error = systemError("cannot read the listening port", errno).text;
     close(fd);
     return fail(error);
   }

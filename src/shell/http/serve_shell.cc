@@ -50,7 +50,7 @@ Response jsonError(int status, std::string_view text) {
 Response refusal(const Request& request, int status, std::string_view text) {
   if (request.path.starts_with("/api/")) return jsonError(status, text);
   Response response = textResponse(status, std::string(text) + "\n");
-  for (Header& header : StaticSecurityHeaders()) response.headers.push_back(std::move(header));
+  for (Header& header : staticSecurityHeaders()) response.headers.push_back(std::move(header));
   return response;
 }
 

@@ -5,7 +5,7 @@
 
 namespace tovrel::shell {
 
-std::vector<std::string> HandoverPaths(const Handover& handover) {
+std::vector<std::string> handoverPaths(const Handover& handover) {
   std::vector<std::string> paths;
   for (size_t i = 1; i < handover.args.size(); ++i) {
     const std::string& arg = handover.args[i];
@@ -17,14 +17,14 @@ std::vector<std::string> HandoverPaths(const Handover& handover) {
   return paths;
 }
 
-std::string EncodeHandover(const Handover& handover) {
+std::string encodeHandover(const Handover& handover) {
   nlohmann::json line = {{"args", handover.args}, {"cwd", handover.workingDirectory}};
   // Replace invalid UTF-8 rather than throw: a path of stray bytes still goes across, and the
   // page reports that it cannot open it.
   return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-std::optional<Handover> DecodeHandover(std::string_view line) {
+std::optional<Handover> decodeHandover(std::string_view line) {
   nlohmann::json value = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (!value.is_object()) return std::nullopt;
   auto args = value.find("args");

@@ -21,13 +21,13 @@ struct Handover {
 // The paths to queue, in order: the arguments after the first, without those that begin with
 // "-", each relative one joined to the working directory. The second process is not asked
 // whether the files exist: opening a missing file fails in the page, which says so.
-std::vector<std::string> HandoverPaths(const Handover& handover);
+std::vector<std::string> handoverPaths(const Handover& handover);
 
 // The JSON line (with its "\n") for handover.
-std::string EncodeHandover(const Handover& handover);
+std::string encodeHandover(const Handover& handover);
 
 // The hand-over of one line (without its "\n"); nullopt for anything but an object with an
 // "args" array of strings and a "cwd" string.
-std::optional<Handover> DecodeHandover(std::string_view line);
+std::optional<Handover> decodeHandover(std::string_view line);
 
 }  // namespace tovrel::shell

@@ -40,13 +40,13 @@ class Descriptor {
 Result<void> prepareDirectory(const std::filesystem::path& directory) {
   std::error_code error;
   std::filesystem::create_directories(directory.parent_path(), error);
-  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return SystemError("cannot create " + directory.string(), errno);
+  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return systemError("cannot create " + directory.string(), errno);
   struct stat status {};
-  if (::lstat(directory.c_str(), &status) != 0) return SystemError("cannot inspect " + directory.string(), errno);
+  if (::lstat(directory.c_str(), &status) != 0) return systemError("cannot inspect " + directory.string(), errno);
   if (!S_ISDIR(status.st_mode)) return fail(directory.string() + " is not a directory");
   if (status.st_uid != ::geteuid()) return fail(directory.string() + " belongs to another user");
   if ((status.st_mode & 077) != 0 && ::chmod(directory.c_str(), status.st_mode & 0700) != 0) {
-    return SystemError("cannot restrict " + directory.string(), errno);
+    return systemError("cannot restrict " + directory.string(), errno);
   }
   return {};
 }
@@ -110,17 +110,17 @@ std::optional<std::string> receiveLine(int connection, std::size_t limit) {
 // socket, or one left behind); an error when one listens but is not ours or does not answer.
 std::optional<Result<void>> handOver(const sockaddr_un& address, const Handover& own, std::chrono::milliseconds timeout) {
   Descriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (connection.get() < 0) return Result<void>(SystemError("cannot make a socket", errno));
+  if (connection.get() < 0) return Result<void>(systemError("cannot make a socket", errno));
   if (::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     if (errno == ENOENT || errno == ECONNREFUSED) return std::nullopt;
-    return Result<void>(SystemError("cannot reach the running instance", errno));
+    return Result<void>(systemError("cannot reach the running instance", errno));
   }
   if (!peerIsSameUser(connection.get())) {
     return Result<void>(fail("the instance socket belongs to a process of another user; nothing was handed over"));
   }
   setTimeouts(connection.get(), timeout);
-  if (!sendAll(connection.get(), EncodeHandover(own))) {
-    return Result<void>(SystemError("cannot hand over to the running instance", errno));
+  if (!sendAll(connection.get(), encodeHandover(own))) {
+    return Result<void>(systemError("cannot hand over to the running instance", errno));
   }
   std::optional<std::string> answer = receiveLine(connection.get(), 16);
   if (!answer || *answer + "\n" != kAcknowledgement) {
@@ -131,7 +131,7 @@ std::optional<Result<void>> handOver(const sockaddr_un& address, const Handover&
 
 }  // namespace
 
-Result<InstanceClaim> ClaimInstance(const std::filesystem::path& configDir, const Handover& own,
+Result<InstanceClaim> claimInstance(const std::filesystem::path& configDir, const Handover& own,
                                     std::chrono::milliseconds timeout) {
   if (Result<void> prepared = prepareDirectory(configDir); !prepared) return fail(prepared.error());
   std::filesystem::path socketPath = configDir / kInstanceSocketName;
@@ -140,9 +140,9 @@ Result<InstanceClaim> ClaimInstance(const std::filesystem::path& configDir, cons
 
   std::filesystem::path lockPath = configDir / kInstanceLockName;
   Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (lock.get() < 0) return SystemError("cannot open " + lockPath.string(), errno);
+  if (lock.get() < 0) return systemError("cannot open " + lockPath.string(), errno);
   while (::flock(lock.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return SystemError("cannot lock " + lockPath.string(), errno);
+    if (errno != EINTR) return systemError("cannot lock " + lockPath.string(), errno);
   }
   // Held until this function returns (closing the descriptor releases it): the socket is
   // either reached or bound and listening by then.
@@ -155,13 +155,13 @@ Result<InstanceClaim> ClaimInstance(const std::filesystem::path& configDir, cons
   }
 
   Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (listener.get() < 0) return SystemError("cannot make a socket", errno);
+  if (listener.get() < 0) return systemError("cannot make a socket", errno);
   ::unlink(socketPath.c_str());  // a socket left behind by an instance that ended abruptly
   if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-    return SystemError("cannot bind " + socketPath.string(), errno);
+    return systemError("cannot bind " + socketPath.string(), errno);
   }
   if (::chmod(socketPath.c_str(), 0600) != 0 || ::listen(listener.get(), 16) != 0) {
-    std::string text = SystemError("cannot listen on " + socketPath.string(), errno).text;
+    std::string text = systemError("cannot listen on " + socketPath.string(), errno).text;
     ::unlink(socketPath.c_str());
     return fail(text);
   }
@@ -219,7 +219,7 @@ void SingleInstance::serveConnection(int connection, const Handler& handler) {
   setTimeouts(connection, std::chrono::seconds(2));
   std::optional<std::string> line = receiveLine(connection, kMaxHandoverBytes);
   if (!line) return;
-  std::optional<Handover> handover = DecodeHandover(*line);
+  std::optional<Handover> handover = decodeHandover(*line);
   if (!handover) return;
   sendAll(connection, kAcknowledgement);
   handler(std::move(*handover));

@@ -10,7 +10,7 @@
 // instance is replaced.
 //
 // Use:
-//   auto claim = ClaimInstance(configDir, handover);
+//   auto claim = claimInstance(configDir, handover);
 //   if (!claim) → error; if (claim->handedOver) → exit 0
 //   claim->instance->listen(handler);   // hand-overs that came in earlier wait until now
 #pragma once
@@ -36,7 +36,7 @@ class SingleInstance {
  public:
   using Handler = std::function<void(Handover)>;
 
-  // Takes over a listening socket bound at socketPath (ClaimInstance makes it).
+  // Takes over a listening socket bound at socketPath (claimInstance makes it).
   SingleInstance(int listener, std::filesystem::path socketPath);
 
   // Stops listening and removes the socket.
@@ -70,7 +70,7 @@ struct InstanceClaim {
 // configDir (0700) when missing. An error when the directory cannot be made or locked, its
 // socket path is too long for a Unix socket, the running instance belongs to another user, or
 // it does not acknowledge within timeout.
-Result<InstanceClaim> ClaimInstance(const std::filesystem::path& configDir, const Handover& own,
+Result<InstanceClaim> claimInstance(const std::filesystem::path& configDir, const Handover& own,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 }  // namespace tovrel::shell

@@ -22,10 +22,10 @@ class AttachGuardTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     fs::current_path(dir_);
-    auto opened = DB::Open();
+    auto opened = Db::open();
     ASSERT_TRUE(opened) << opened.error();
     db_ = std::move(*opened);
-    ASSERT_FALSE(db_->Exec("CREATE TABLE t(a); INSERT INTO t VALUES (1)").error);
+    ASSERT_FALSE(db_->exec("CREATE TABLE t(a); INSERT INTO t VALUES (1)").error);
   }
   void TearDown() override {
     fs::current_path(previous_);
@@ -40,7 +40,7 @@ class AttachGuardTest : public ::testing::Test {
 
   fs::path previous_;
   fs::path dir_;
-  std::unique_ptr<DB> db_;
+  std::unique_ptr<Db> db_;
 };
 
 TEST_F(AttachGuardTest, RefusesAttachingFilesInEveryForm) {
@@ -60,19 +60,19 @@ TEST_F(AttachGuardTest, RefusesAttachingFilesInEveryForm) {
       {"ATTACH'" + absolute + "'AS a", "attach_forbidden"},
   };
   for (const auto& [text, code] : cases) {
-    ExecOutcome outcome = db_->Exec("SELECT 1; " + text);
+    ExecOutcome outcome = db_->exec("SELECT 1; " + text);
     ASSERT_TRUE(outcome.error.has_value()) << text;
     EXPECT_EQ(outcome.error->code, code) << text;
     EXPECT_EQ(outcome.error->message, "") << text;
     EXPECT_EQ(outcome.error->offset, 10) << text;
     EXPECT_EQ(outcome.results.size(), 1u) << text;
 
-    QueryOutcome query = db_->Query(text, {});
+    QueryOutcome query = db_->query(text, {});
     ASSERT_TRUE(query.error.has_value()) << text;
     EXPECT_EQ(query.error->code, code) << text;
     EXPECT_EQ(query.error->message, "") << text;
   }
-  QueryOutcome withParam = db_->Query("VACUUM INTO?", {std::string("y.db")});
+  QueryOutcome withParam = db_->query("VACUUM INTO?", {std::string("y.db")});
   ASSERT_TRUE(withParam.error.has_value());
   EXPECT_EQ(withParam.error->code, "vacuum_into_forbidden");
 
@@ -83,22 +83,22 @@ TEST_F(AttachGuardTest, RefusesAttachingFilesInEveryForm) {
 
 TEST_F(AttachGuardTest, PlainVacuumStillWorks) {
   for (const char* text : {"VACUUM", "vacuum main", "VACUUM \"main\""}) {
-    ExecOutcome outcome = db_->Exec(text);
+    ExecOutcome outcome = db_->exec(text);
     EXPECT_FALSE(outcome.error.has_value()) << text << ": " << outcome.error->message;
   }
-  QueryOutcome count = db_->Query("SELECT count(*) FROM t", {});
+  QueryOutcome count = db_->query("SELECT count(*) FROM t", {});
   EXPECT_EQ(count.result.rows[0][0], Value(int64_t{1}));
   EXPECT_EQ(filesInDir(), std::vector<std::string>{});
 }
 
 TEST_F(AttachGuardTest, RestoredDatabasesAreGuardedToo) {
-  auto image = db_->Snapshot();
+  auto image = db_->snapshot();
   ASSERT_TRUE(image);
-  ASSERT_TRUE(db_->Restore(*image).ok());
-  auto fromImage = DB::FromSnapshot(*image);
+  ASSERT_TRUE(db_->restore(*image).ok());
+  auto fromImage = Db::fromSnapshot(*image);
   ASSERT_TRUE(fromImage);
-  for (DB* db : {db_.get(), fromImage->get()}) {
-    ExecOutcome outcome = db->Exec("ATTACH'x.db'AS x");
+  for (Db* db : {db_.get(), fromImage->get()}) {
+    ExecOutcome outcome = db->exec("ATTACH'x.db'AS x");
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_EQ(outcome.error->code, "attach_forbidden");
   }

@@ -26,7 +26,7 @@ class BrowseTest : public ::testing::Test {
         "CREATE VIEW evens AS SELECT id FROM items WHERE id % 2 = 0;");
   }
 
-  std::unique_ptr<DB> db_;
+  std::unique_ptr<Db> db_;
 };
 
 TEST_F(BrowseTest, ClampsLimitAndOffsetAndReportsTheAskedOffset) {
@@ -48,7 +48,7 @@ TEST_F(BrowseTest, ClampsLimitAndOffsetAndReportsTheAskedOffset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement + " offset " + std::to_string(c.offset));
-    auto page = Browse(*db_, "items", "", false, c.offset, c.limit);
+    auto page = browse(*db_, "items", "", false, c.offset, c.limit);
     ASSERT_TRUE(page.ok()) << page.error();
     EXPECT_EQ(page->result.statement, c.statement);
     EXPECT_EQ(page->result.verb, "SELECT");
@@ -60,7 +60,7 @@ TEST_F(BrowseTest, ClampsLimitAndOffsetAndReportsTheAskedOffset) {
 }
 
 TEST_F(BrowseTest, OrdersByTheQuotedColumnDescendingOnlyWithAColumn) {
-  auto page = Browse(*db_, "items", "id", true, 0, 3);
+  auto page = browse(*db_, "items", "id", true, 0, 3);
   ASSERT_TRUE(page.ok()) << page.error();
   EXPECT_EQ(page->result.statement, "SELECT * FROM \"items\" ORDER BY \"id\" DESC LIMIT 3 OFFSET 0");
   EXPECT_EQ(page->result.columns, (std::vector<std::string>{"id", "name"}));
@@ -68,18 +68,18 @@ TEST_F(BrowseTest, OrdersByTheQuotedColumnDescendingOnlyWithAColumn) {
                                                  {int64_t{249}, std::string("n249")},
                                                  {int64_t{248}, std::string("n248")}}));
 
-  auto ascending = Browse(*db_, "items", "name", false, 0, 2);
+  auto ascending = browse(*db_, "items", "name", false, 0, 2);
   ASSERT_TRUE(ascending.ok()) << ascending.error();
   EXPECT_EQ(ascending->result.statement, "SELECT * FROM \"items\" ORDER BY \"name\" LIMIT 2 OFFSET 0");
   EXPECT_EQ(ascending->result.rows.front().back(), Value(std::string("n1")));
 
-  auto unordered = Browse(*db_, "items", "", true, 0, 2);
+  auto unordered = browse(*db_, "items", "", true, 0, 2);
   ASSERT_TRUE(unordered.ok()) << unordered.error();
   EXPECT_EQ(unordered->result.statement, "SELECT * FROM \"items\" LIMIT 2 OFFSET 0");
 }
 
 TEST_F(BrowseTest, BrowsesViews) {
-  auto page = Browse(*db_, "evens", "id", true, 0, 2);
+  auto page = browse(*db_, "evens", "id", true, 0, 2);
   ASSERT_TRUE(page.ok()) << page.error();
   EXPECT_EQ(page->total, 125);
   EXPECT_EQ(page->result.rows, (std::vector<Row>{{int64_t{250}}, {int64_t{248}}}));
@@ -95,23 +95,23 @@ TEST_F(BrowseTest, UnknownNamesFailExactlyAndCaseSensitively) {
       {"", "unknown table \"\""},
   };
   for (const auto& [name, error] : cases) {
-    auto page = Browse(*db_, name, "", false, 0, 10);
+    auto page = browse(*db_, name, "", false, 0, 10);
     ASSERT_FALSE(page.ok()) << name;
     EXPECT_EQ(page.error(), error);
   }
 }
 
 TEST_F(BrowseTest, FailingQueryGivesItsMessage) {
-  ASSERT_FALSE(db_->Exec("CREATE TABLE gone(x); CREATE VIEW stale AS SELECT x FROM gone;"
+  ASSERT_FALSE(db_->exec("CREATE TABLE gone(x); CREATE VIEW stale AS SELECT x FROM gone;"
                          "DROP TABLE gone;")
                    .error);
-  auto page = Browse(*db_, "stale", "", false, 0, 10);
+  auto page = browse(*db_, "stale", "", false, 0, 10);
   ASSERT_FALSE(page.ok());
   EXPECT_EQ(page.error(), "no such table: main.gone");
 }
 
 TEST_F(BrowseTest, PageJsonHasResultKeysTotalAndItsOwnOffset) {
-  auto page = Browse(*db_, "items", "id", false, -5, 2);
+  auto page = browse(*db_, "items", "id", false, -5, 2);
   ASSERT_TRUE(page.ok()) << page.error();
   nlohmann::json json = *page;
   EXPECT_EQ(json["offset"], -5);
@@ -132,7 +132,7 @@ TEST(BrowseValuesTest, PagesCarryDisplayValuesAndInfinitiesAsText) {
   auto db = openWith(
       "CREATE TABLE v (r REAL, b BLOB, d DATETIME);"
       "INSERT INTO v VALUES (1e999, x'ff00', '2024-03-01 00:00:00'), (-1e999, x'41', NULL);");
-  auto page = Browse(*db, "v", "", false, 0, 10);
+  auto page = browse(*db, "v", "", false, 0, 10);
   ASSERT_TRUE(page.ok()) << page.error();
   EXPECT_EQ(nlohmann::json(*page)["rows"],
             nlohmann::json::parse(R"([["Inf",{"blob":2},"2024-03-01"],["-Inf","A",null]])"));
@@ -145,21 +145,21 @@ TEST(BrowseNamesTest, HostileTableAndColumnNamesAreQuoted) {
       "CREATE TABLE keep(v);"
       "CREATE TABLE \"x\"\"; DROP TABLE keep; --\"(\"a \"\"b\"\" order\" INT, \"select\" TEXT);"
       "INSERT INTO \"x\"\"; DROP TABLE keep; --\" VALUES (1, 'p'), (3, 'q'), (2, 'r');");
-  auto page = Browse(*db, table, column, true, 0, 10);
+  auto page = browse(*db, table, column, true, 0, 10);
   ASSERT_TRUE(page.ok()) << page.error();
   EXPECT_EQ(page->total, 3);
   EXPECT_EQ(page->result.columns, (std::vector<std::string>{column, "select"}));
   EXPECT_EQ(page->result.rows, (std::vector<Row>{{int64_t{3}, std::string("q")},
                                                  {int64_t{2}, std::string("r")},
                                                  {int64_t{1}, std::string("p")}}));
-  ExecOutcome check = db->Exec("SELECT count(*) FROM keep");
+  ExecOutcome check = db->exec("SELECT count(*) FROM keep");
   EXPECT_FALSE(check.error);
 }
 
 TEST(BrowseNamesTest, ClosedDatabaseFails) {
   auto db = openWith("CREATE TABLE t(x);");
-  ASSERT_TRUE(db->Close().ok());
-  auto page = Browse(*db, "t", "", false, 0, 10);
+  ASSERT_TRUE(db->close().ok());
+  auto page = browse(*db, "t", "", false, 0, 10);
   ASSERT_FALSE(page.ok());
   EXPECT_EQ(page.error(), "database is closed");
 }

@@ -16,7 +16,7 @@ class Column {
  public:
   explicit Column(const std::vector<const char*>& cells) {
     for (const char* cell : cells) text_ += cell == nullptr ? "x\n" : std::string("x,\"") + cell + "\"\n";
-    auto records = readCSV(text_, CsvReaderOptions{",", true});
+    auto records = readCsv(text_, CsvReaderOptions{",", true});
     EXPECT_TRUE(records.ok());
     records_ = std::move(*records);
   }

@@ -11,10 +11,10 @@ namespace {
 class CsvExport : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = DB::Open();
+    auto opened = Db::open();
     ASSERT_TRUE(opened.ok()) << opened.error();
     db_ = std::move(*opened);
-    ExecOutcome made = db_->Exec(
+    ExecOutcome made = db_->exec(
         "CREATE TABLE items (id INTEGER, r REAL, t TEXT, n, b BLOB, d DATETIME);"
         "INSERT INTO items VALUES (1, 2.5, '2.5', NULL, x'FF00FF00FF', '2024-03-01 00:00:00');"
         "INSERT INTO items VALUES (2, 1e999, 'a;b', NULL, x'41', '2024-03-01T10:00:00+02:00');"
@@ -25,12 +25,12 @@ class CsvExport : public ::testing::Test {
 
   std::string exported(std::string_view name, char separator, bool excel) {
     StringSink sink;
-    auto written = ExportTable(*db_, name, sink, separator, excel);
+    auto written = exportTable(*db_, name, sink, separator, excel);
     EXPECT_TRUE(written.ok()) << written.error();
     return sink.text();
   }
 
-  std::unique_ptr<DB> db_;
+  std::unique_ptr<Db> db_;
 };
 
 TEST_F(CsvExport, WritesTablesAndViewsInBothFlavours) {
@@ -47,7 +47,7 @@ TEST_F(CsvExport, WritesTablesAndViewsInBothFlavours) {
 }
 
 TEST_F(CsvExport, ExportsEveryRowWithoutTheRowLimit) {
-  ASSERT_FALSE(db_->Exec("CREATE TABLE many AS WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+  ASSERT_FALSE(db_->exec("CREATE TABLE many AS WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
                          "WHERE i < 10001) SELECT i FROM c")
                    .error);
   std::string text = exported("many", ',', false);
@@ -60,7 +60,7 @@ TEST_F(CsvExport, RefusesUnknownNames) {
                                std::pair{"items\" --", "unknown table \"items\\\" --\""},
                                std::pair{"sqlite_schema", "unknown table \"sqlite_schema\""}}) {
     StringSink sink;
-    auto written = ExportTable(*db_, name, sink, ',', false);
+    auto written = exportTable(*db_, name, sink, ',', false);
     ASSERT_FALSE(written.ok()) << name;
     EXPECT_EQ(written.error(), message);
     EXPECT_EQ(sink.text(), "");
@@ -69,12 +69,12 @@ TEST_F(CsvExport, RefusesUnknownNames) {
 
 class FailingSink : public ByteSink {
  public:
-  tovrel::Result<void> write(std::string_view) override { return fail("write out.csv: disk full"); }
+  Result<void> write(std::string_view) override { return fail("write out.csv: disk full"); }
 };
 
 TEST_F(CsvExport, GivesTheSinksError) {
   FailingSink sink;
-  auto written = ExportTable(*db_, "items", sink, ',', false);
+  auto written = exportTable(*db_, "items", sink, ',', false);
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error(), "write out.csv: disk full");
 }

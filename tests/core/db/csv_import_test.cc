@@ -17,15 +17,15 @@ class CsvImport : public ::testing::Test {
  protected:
   void SetUp() override { db_ = open(Options{}); }
 
-  static std::unique_ptr<DB> open(Options options) {
-    auto opened = DB::Open(options);
+  static std::unique_ptr<Db> open(Options options) {
+    auto opened = Db::open(options);
     EXPECT_TRUE(opened.ok()) << opened.error();
     return std::move(*opened);
   }
 
   // The rows of a query, as JSON display values.
-  json query(DB& db, const std::string& sql) {
-    ExecOutcome outcome = db.Exec(sql);
+  json query(Db& db, const std::string& sql) {
+    ExecOutcome outcome = db.exec(sql);
     EXPECT_FALSE(outcome.error) << sql << ": " << (outcome.error ? outcome.error->message : "");
     if (outcome.results.empty()) return json::array();
     return json(outcome.results.back().rows);
@@ -34,25 +34,25 @@ class CsvImport : public ::testing::Test {
 
   json tableNames() { return query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"); }
 
-  CSVResult load(std::string_view info, std::string_view text) {
-    LoadOutcome outcome = LoadCSV(*db_, info, text);
+  CsvResult load(std::string_view info, std::string_view text) {
+    LoadOutcome outcome = loadCsv(*db_, info, text);
     EXPECT_FALSE(outcome.error) << info << ": " << outcome.error->code << " " << outcome.error->message;
     EXPECT_TRUE(outcome.result);
-    return outcome.result.value_or(CSVResult{});
+    return outcome.result.value_or(CsvResult{});
   }
 
-  std::unique_ptr<DB> db_;
+  std::unique_ptr<Db> db_;
 };
 
 TEST_F(CsvImport, LoadsTheTextIntoANewTable) {
-  CSVResult result = load("table=people", "id,name\n1,Ann\n2,Bob\n");
+  CsvResult result = load("table=people", "id,name\n1,Ann\n2,Bob\n");
   EXPECT_EQ(json(result), json::parse(R"j({"table":"people","columns":["id","name"],"types":["INTEGER","TEXT"],
       "primaryKey":"id","rows":2,"createSql":"CREATE TABLE \"people\" (\"id\" INTEGER PRIMARY KEY, \"name\" TEXT)"})j"));
   EXPECT_EQ(query("SELECT * FROM people"), json::parse(R"([[1,"Ann"],[2,"Bob"]])"));
 }
 
 TEST_F(CsvImport, StoresTypedTrimmedValues) {
-  CSVResult result = load("table=t sep=;", "ID; Preis;wert ;leer\n 1 ; 2,50 ;  2.5 ;\n2;x; 1;\n3;;;\n");
+  CsvResult result = load("table=t sep=;", "ID; Preis;wert ;leer\n 1 ; 2,50 ;  2.5 ;\n2;x; 1;\n3;;;\n");
   EXPECT_EQ(result.columns, (std::vector<std::string>{"ID", "Preis", "wert ", "leer"}));
   EXPECT_EQ(result.types, (std::vector<std::string>{"INTEGER", "TEXT", "REAL", "TEXT"}));
   EXPECT_EQ(result.primaryKey, "ID");
@@ -61,7 +61,7 @@ TEST_F(CsvImport, StoresTypedTrimmedValues) {
 }
 
 TEST_F(CsvImport, DetectsTheSeparatorAndPadsShortRecords) {
-  CSVResult result = load("table=preise", "ID;Preis\n1;2,50\n2\n3;4;extra\n");
+  CsvResult result = load("table=preise", "ID;Preis\n1;2,50\n2\n3;4;extra\n");
   EXPECT_EQ(result.types, (std::vector<std::string>{"INTEGER", "TEXT"}));
   EXPECT_EQ(query("SELECT * FROM preise"), json::parse(R"([[1,"2,50"],[2,null],[3,"4"]])"));
   EXPECT_EQ(load("table=tabs sep=tab", "a\tb\n1\t2\n").types, (std::vector<std::string>{"INTEGER", "INTEGER"}));
@@ -92,7 +92,7 @@ TEST_F(CsvImport, ChoosesThePrimaryKey) {
     info += std::to_string(++n);
     info += ' ';
     info += c.info;
-    CSVResult result = load(info, c.text);
+    CsvResult result = load(info, c.text);
     EXPECT_EQ(result.primaryKey, c.primaryKey) << c.info << " " << c.text;
     EXPECT_EQ(json(result).contains("primaryKey"), *c.primaryKey != '\0');
   }
@@ -123,7 +123,7 @@ TEST_F(CsvImport, RefusesBadCellsBeforeTouchingTheDatabase) {
        R"({"code":"pk_empty","message":"x","params":{"column":"x","n":2}})"},
   };
   for (const Case& c : cases) {
-    LoadOutcome outcome = LoadCSV(*db_, c.info, c.text);
+    LoadOutcome outcome = loadCsv(*db_, c.info, c.text);
     ASSERT_TRUE(outcome.error) << c.info << " " << c.text;
     EXPECT_FALSE(outcome.result);
     json expected = json::parse(c.error);
@@ -137,7 +137,7 @@ TEST_F(CsvImport, RefusesBadCellsBeforeTouchingTheDatabase) {
 
 TEST_F(CsvImport, LoadingTwiceFailsAndKeepsTheFirstTable) {
   load("table=people", "id,name\n1,Ann\n2,Bob\n");
-  LoadOutcome again = LoadCSV(*db_, "table=people", "id,name\n3,Cid\n");
+  LoadOutcome again = loadCsv(*db_, "table=people", "id,name\n3,Cid\n");
   ASSERT_TRUE(again.error);
   EXPECT_EQ(again.error->code, "sql");
   EXPECT_EQ(again.error->message, "table \"people\" already exists");
@@ -148,13 +148,13 @@ TEST_F(CsvImport, AFailureDuringTheInsertsLeavesNoTable) {
   // The third record's text exceeds the connection's length limit: two rows are in when the
   // insert fails.
   db_->locked([](sqlite3* conn) { sqlite3_limit(conn, SQLITE_LIMIT_LENGTH, 1000); });
-  LoadOutcome outcome = LoadCSV(*db_, "table=t", "id,x\n1,a\n2,b\n3," + std::string(2000, 'c') + "\n4,d\n");
+  LoadOutcome outcome = loadCsv(*db_, "table=t", "id,x\n1,a\n2,b\n3," + std::string(2000, 'c') + "\n4,d\n");
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->code, "sql");
   EXPECT_EQ(outcome.error->message, "string or blob too big");
   EXPECT_EQ(tableNames(), json::array());
 
-  outcome = LoadCSV(*db_, "table=t", "a,a\n1,2\n");  // fails at the CREATE, after BEGIN
+  outcome = loadCsv(*db_, "table=t", "a,a\n1,2\n");  // fails at the CREATE, after BEGIN
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->message, "duplicate column name: a");
   EXPECT_EQ(tableNames(), json::array());
@@ -162,10 +162,10 @@ TEST_F(CsvImport, AFailureDuringTheInsertsLeavesNoTable) {
 }
 
 TEST_F(CsvImport, TheTimeLimitStopsTheLoadAndRollsItBack) {
-  std::unique_ptr<DB> db = open(Options{std::chrono::milliseconds(1)});
+  std::unique_ptr<Db> db = open(Options{std::chrono::milliseconds(1)});
   std::string text = "id,name,value\n";
   for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",name " + std::to_string(i) + ",1.5\n";
-  LoadOutcome outcome = LoadCSV(*db, "table=big", text);
+  LoadOutcome outcome = loadCsv(*db, "table=big", text);
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->code, "sql");
   EXPECT_EQ(outcome.error->message, "interrupted");
@@ -173,18 +173,18 @@ TEST_F(CsvImport, TheTimeLimitStopsTheLoadAndRollsItBack) {
 }
 
 TEST_F(CsvImport, LeavesATransactionOfTheCellAlone) {
-  ASSERT_FALSE(db_->Exec("CREATE TABLE keep (x); BEGIN; INSERT INTO keep VALUES (1)").error);
-  LoadOutcome outcome = LoadCSV(*db_, "table=t", "a\n1\n");
+  ASSERT_FALSE(db_->exec("CREATE TABLE keep (x); BEGIN; INSERT INTO keep VALUES (1)").error);
+  LoadOutcome outcome = loadCsv(*db_, "table=t", "a\n1\n");
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->message, "cannot start a transaction within a transaction");
-  ASSERT_FALSE(db_->Exec("COMMIT").error);  // still open: the load did not roll it back
+  ASSERT_FALSE(db_->exec("COMMIT").error);  // still open: the load did not roll it back
   EXPECT_EQ(query("SELECT * FROM keep"), json::parse("[[1]]"));
 }
 
 TEST_F(CsvImport, NamesFromTheCellNeverChangeTheStatement) {
-  ASSERT_FALSE(db_->Exec("CREATE TABLE keep (x)").error);
+  ASSERT_FALSE(db_->exec("CREATE TABLE keep (x)").error);
   // Info words end at white space, so the table name does without.
-  CSVResult result =
+  CsvResult result =
       load("sep=, table=x\";DROP/**/TABLE/**/keep;--", "\"a\"\"b\",\"c\"\"); DROP TABLE keep; --\"\n1,2\n");
   EXPECT_EQ(result.columns, (std::vector<std::string>{"a\"b", "c\"); DROP TABLE keep; --"}));
   EXPECT_EQ(tableNames(), json::parse(R"([["keep"],["x\";DROP/**/TABLE/**/keep;--"]])"));
@@ -194,7 +194,7 @@ TEST_F(CsvImport, NamesFromTheCellNeverChangeTheStatement) {
 }
 
 TEST_F(CsvImport, JsonOfInvalidUtf8NamesIsValid) {
-  CSVResult result = load("table=t", "a\xFF\n1\n");
+  CsvResult result = load("table=t", "a\xFF\n1\n");
   EXPECT_NO_THROW(json(result).dump());
 }
 

@@ -6,12 +6,12 @@ namespace tovrel::db {
 namespace {
 
 TEST(CsvInfo, ParsesWordsIntoKeysAndValues) {
-  auto info = ParseInfo("  table=people\tsep=;  pk=id flag table=kunden formula=a=b ");
+  auto info = parseInfo("  table=people\tsep=;  pk=id flag table=kunden formula=a=b ");
   std::map<std::string, std::string> expected = {
       {"table", "kunden"}, {"sep", ";"}, {"pk", "id"}, {"flag", ""}, {"formula", "a=b"}};
   EXPECT_EQ(info, expected);
-  EXPECT_TRUE(ParseInfo("").empty());
-  EXPECT_TRUE(ParseInfo(" \t ").empty());
+  EXPECT_TRUE(parseInfo("").empty());
+  EXPECT_TRUE(parseInfo(" \t ").empty());
 }
 
 struct DelimiterCase {

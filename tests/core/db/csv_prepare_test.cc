@@ -29,7 +29,7 @@ TEST(CsvTableName, DerivesTableNamesFromFileNames) {
       {"dir.v2/data", "data"},
       {"Mixed CASE--and   runs.tsv", "mixed_case_and_runs"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TableName(c.fileName), c.expected) << c.fileName;
+  for (const Case& c : cases) EXPECT_EQ(tableName(c.fileName), c.expected) << c.fileName;
 }
 
 TEST(CsvEncoding, DecodesWindows1252) {
@@ -60,7 +60,7 @@ TEST(CsvPrepare, PreparesFiles) {
       {"leading blanks kept", " a, b\n", " a, b\n", "table=kunden", 0, false},
   };
   for (const PrepareCase& c : cases) {
-    auto imported = PrepareCSV("Kunden.csv", c.bytes);
+    auto imported = prepareCsv("Kunden.csv", c.bytes);
     ASSERT_TRUE(imported.ok()) << c.name << ": " << imported.error();
     EXPECT_EQ(imported->body, c.body) << c.name;
     EXPECT_EQ(imported->info, c.info) << c.name;
@@ -82,14 +82,14 @@ TEST(CsvPrepare, FailsOnEmptyOrUnreadableFiles) {
       {" \"a\"\n", "csv: line 1, column 2: bare \" in non-quoted field"},  // leading blanks are not skipped
   };
   for (const Case& c : cases) {
-    auto imported = PrepareCSV("x.csv", c.bytes);
+    auto imported = prepareCsv("x.csv", c.bytes);
     ASSERT_FALSE(imported.ok()) << c.bytes;
     EXPECT_EQ(imported.error(), c.error);
   }
 }
 
 TEST(CsvPrepare, JsonHasTheRecordKeys) {
-  ImportedCSV imported{"t", "table=t", "a\n", 0, true};
+  ImportedCsv imported{"t", "table=t", "a\n", 0, true};
   nlohmann::json json = imported;
   EXPECT_EQ(json, nlohmann::json::parse(R"({"table":"t","info":"table=t","body":"a\n","rows":0,"converted":true})"));
 }

@@ -50,7 +50,7 @@ TEST(CsvReader, ReadsRecords) {
       {"empty text", "", ",", false, {}},
   };
   for (const ReadCase& c : cases) {
-    auto records = readCSV(c.text, CsvReaderOptions{c.separator, c.skipLeadingSpace});
+    auto records = readCsv(c.text, CsvReaderOptions{c.separator, c.skipLeadingSpace});
     ASSERT_TRUE(records.ok()) << c.name << ": " << records.error();
     EXPECT_EQ(toVectors(*records), c.expected) << c.name;
   }
@@ -75,7 +75,7 @@ TEST(CsvReader, ReportsErrorsWithLineAndColumn) {
       {" \"a\"\n", false, "line 1, column 2: bare \" in non-quoted field"},
   };
   for (const ErrorCase& c : cases) {
-    auto records = readCSV(c.text, CsvReaderOptions{",", c.skipLeadingSpace});
+    auto records = readCsv(c.text, CsvReaderOptions{",", c.skipLeadingSpace});
     ASSERT_FALSE(records.ok()) << c.text;
     EXPECT_EQ(records.error(), c.message) << c.text;
   }
@@ -83,7 +83,7 @@ TEST(CsvReader, ReportsErrorsWithLineAndColumn) {
 
 TEST(CsvReader, RefusesSeparatorsThatCannotSeparate) {
   for (std::string separator : {"", "\"", "\n", "\r"}) {
-    auto records = readCSV("a\n", CsvReaderOptions{separator, false});
+    auto records = readCsv("a\n", CsvReaderOptions{separator, false});
     ASSERT_FALSE(records.ok());
     EXPECT_EQ(records.error(), "invalid separator");
   }
@@ -91,7 +91,7 @@ TEST(CsvReader, RefusesSeparatorsThatCannotSeparate) {
 
 TEST(CsvReader, FieldsSurviveMovingTheRecords) {
   std::string text = "\"a\"\"b\",c\n";
-  auto records = readCSV(text, CsvReaderOptions{});
+  auto records = readCsv(text, CsvReaderOptions{});
   ASSERT_TRUE(records.ok());
   CsvRecords moved = std::move(*records);
   ASSERT_EQ(moved.size(), 1u);

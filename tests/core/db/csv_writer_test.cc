@@ -86,7 +86,7 @@ TEST(CsvWriter, WritesRecordsOfEitherFlavour) {
   };
   for (const WriteCase& c : cases) {
     StringSink sink;
-    auto written = WriteCSV(sink, c.columns, c.rows, c.separator, c.excel);
+    auto written = writeCsv(sink, c.columns, c.rows, c.separator, c.excel);
     ASSERT_TRUE(written.ok()) << c.name << ": " << written.error();
     EXPECT_EQ(sink.text(), c.expected) << c.name;
   }
@@ -96,7 +96,7 @@ TEST(CsvWriter, WritesRecordsOfEitherFlavour) {
 class RecordingSink : public ByteSink {
  public:
   explicit RecordingSink(int failAt = 0) : failAt_(failAt) {}
-  tovrel::Result<void> write(std::string_view bytes) override {
+  Result<void> write(std::string_view bytes) override {
     writes.emplace_back(bytes);
     if (static_cast<int>(writes.size()) == failAt_) return fail("write export.csv: no space left on device");
     return {};
@@ -117,10 +117,10 @@ std::vector<Row> manyRows() {
 TEST(CsvWriter, WritesThroughABufferOf4096Bytes) {
   std::vector<Row> rows = manyRows();
   StringSink whole;
-  ASSERT_TRUE(WriteCSV(whole, {"i", "t", "r"}, rows, ',', false).ok());
+  ASSERT_TRUE(writeCsv(whole, {"i", "t", "r"}, rows, ',', false).ok());
 
   RecordingSink sink;
-  ASSERT_TRUE(WriteCSV(sink, {"i", "t", "r"}, rows, ',', false).ok());
+  ASSERT_TRUE(writeCsv(sink, {"i", "t", "r"}, rows, ',', false).ok());
   std::string joined;
   for (const std::string& write : sink.writes) {
     if (write.size() > 4096) {
@@ -134,7 +134,7 @@ TEST(CsvWriter, WritesThroughABufferOf4096Bytes) {
 
 TEST(CsvWriter, StopsAtTheFirstFailedWrite) {
   RecordingSink sink(/*failAt=*/2);
-  auto written = WriteCSV(sink, {"i", "t", "r"}, manyRows(), ',', false);
+  auto written = writeCsv(sink, {"i", "t", "r"}, manyRows(), ',', false);
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error(), "write export.csv: no space left on device");
   EXPECT_EQ(sink.writes.size(), 2u);
@@ -143,9 +143,9 @@ TEST(CsvWriter, StopsAtTheFirstFailedWrite) {
 TEST(CsvSink, FileSinkWritesTheFile) {
   std::string path = ::testing::TempDir() + "csv_sink_test.csv";
   {
-    auto sink = FileSink::Create(path);
+    auto sink = FileSink::create(path);
     ASSERT_TRUE(sink.ok()) << sink.error();
-    ASSERT_TRUE(WriteCSV(**sink, {"a"}, {{int64_t{1}}}, ';', true).ok());
+    ASSERT_TRUE(writeCsv(**sink, {"a"}, {{int64_t{1}}}, ';', true).ok());
     ASSERT_TRUE((*sink)->close().ok());
   }
   std::ifstream in(path, std::ios::binary);
@@ -154,7 +154,7 @@ TEST(CsvSink, FileSinkWritesTheFile) {
   EXPECT_EQ(content.str(), "\xEF\xBB\xBF" "a\r\n1\r\n");
   std::remove(path.c_str());
 
-  auto missing = FileSink::Create("/nonexistent-dir/x.csv");
+  auto missing = FileSink::create("/nonexistent-dir/x.csv");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "open /nonexistent-dir/x.csv: No such file or directory");
 }

@@ -11,14 +11,14 @@ namespace {
 class ExecTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = DB::Open(Options{std::chrono::milliseconds(300)});
+    auto opened = Db::open(Options{std::chrono::milliseconds(300)});
     ASSERT_TRUE(opened) << opened.error();
     db_ = std::move(*opened);
   }
 
   // Runs text that must succeed and returns its results.
-  std::vector<Result> run(std::string_view text) {
-    ExecOutcome outcome = db_->Exec(text);
+  std::vector<StatementResult> run(std::string_view text) {
+    ExecOutcome outcome = db_->exec(text);
     EXPECT_FALSE(outcome.error.has_value()) << text << ": " << outcome.error->message;
     return std::move(outcome.results);
   }
@@ -33,12 +33,12 @@ class ExecTest : public ::testing::Test {
     return results[0].rows[0][0];
   }
 
-  std::unique_ptr<DB> db_;
+  std::unique_ptr<Db> db_;
 };
 
 TEST_F(ExecTest, StopsAtTheFirstFailingStatement) {
   run("CREATE TABLE t(a)");
-  ExecOutcome outcome = db_->Exec("SELECT 1; SELEC 2; INSERT INTO t VALUES (3)");
+  ExecOutcome outcome = db_->exec("SELECT 1; SELEC 2; INSERT INTO t VALUES (3)");
   ASSERT_EQ(outcome.results.size(), 1u);
   EXPECT_EQ(outcome.results[0].rows, (std::vector<Row>{{int64_t{1}}}));
   ASSERT_TRUE(outcome.error.has_value());
@@ -51,7 +51,7 @@ TEST_F(ExecTest, StopsAtTheFirstFailingStatement) {
 }
 
 TEST_F(ExecTest, EarlierStatementsAreNotRolledBack) {
-  ExecOutcome outcome = db_->Exec("CREATE TABLE t(a); INSERT INTO t VALUES (1); SELECT * FROM missing");
+  ExecOutcome outcome = db_->exec("CREATE TABLE t(a); INSERT INTO t VALUES (1); SELECT * FROM missing");
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(outcome.error->message, "no such table: missing");
   EXPECT_EQ(outcome.results.size(), 2u);
@@ -66,7 +66,7 @@ TEST_F(ExecTest, TransactionsStayOpenAcrossCalls) {
 
 TEST_F(ExecTest, EmptyAndCommentOnlyTextsGiveNoResults) {
   for (const char* text : {"", "  \n", "-- nothing\n;;", "/* a */"}) {
-    ExecOutcome outcome = db_->Exec(text);
+    ExecOutcome outcome = db_->exec(text);
     EXPECT_TRUE(outcome.results.empty()) << text;
     EXPECT_FALSE(outcome.error.has_value()) << text;
   }
@@ -139,7 +139,7 @@ TEST_F(ExecTest, ErrorsCarryCleanedMessages) {
       {"SELECT * FROM \"t (5)\"", "no such table: t"},
   };
   for (const auto& [text, message] : cases) {
-    ExecOutcome outcome = db_->Exec(text);
+    ExecOutcome outcome = db_->exec(text);
     ASSERT_TRUE(outcome.error.has_value()) << text;
     EXPECT_EQ(outcome.error->code, "sql");
     EXPECT_EQ(outcome.error->message, message);
@@ -147,7 +147,7 @@ TEST_F(ExecTest, ErrorsCarryCleanedMessages) {
 }
 
 TEST_F(ExecTest, DeadlineInterruptsLongStatements) {
-  ExecOutcome outcome = db_->Exec(
+  ExecOutcome outcome = db_->exec(
       "CREATE TABLE t(a);\n"
       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n;\n"
       "INSERT INTO t VALUES (1);");
@@ -160,9 +160,9 @@ TEST_F(ExecTest, DeadlineInterruptsLongStatements) {
 }
 
 TEST(ExecDeadlineTest, PassedDeadlineStopsBeforeTheNextStatement) {
-  auto db = DB::Open(Options{std::chrono::milliseconds(0)});
+  auto db = Db::open(Options{std::chrono::milliseconds(0)});
   ASSERT_TRUE(db);
-  ExecOutcome outcome = (*db)->Exec("SELECT 1; SELECT 2");
+  ExecOutcome outcome = (*db)->exec("SELECT 1; SELECT 2");
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(outcome.error->code, "timeout");
   EXPECT_EQ(outcome.error->message, "0s");
@@ -213,13 +213,13 @@ TEST_F(ExecTest, ForeignKeysAreEnforced) {
 }
 
 TEST_F(ExecTest, ClosedDatabaseRefusesWork) {
-  ASSERT_TRUE(db_->Close().ok());
-  ExecOutcome outcome = db_->Exec("SELECT 1");
+  ASSERT_TRUE(db_->close().ok());
+  ExecOutcome outcome = db_->exec("SELECT 1");
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(outcome.error->message, "database is closed");
-  EXPECT_FALSE(db_->Snapshot().ok());
-  EXPECT_TRUE(db_->Close().ok());  // closing twice is harmless
-  QueryOutcome query = db_->Query("SELECT 1", {});
+  EXPECT_FALSE(db_->snapshot().ok());
+  EXPECT_TRUE(db_->close().ok());  // closing twice is harmless
+  QueryOutcome query = db_->query("SELECT 1", {});
   ASSERT_TRUE(query.error.has_value());
   EXPECT_EQ(query.error->message, "database is closed");
 }

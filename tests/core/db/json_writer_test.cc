@@ -20,8 +20,8 @@ const std::vector<std::string> kTexts = {
     "truncated \xF0\x9F",
 };
 
-Result resultWith(std::vector<Row> rows) {
-  Result result;
+StatementResult resultWith(std::vector<Row> rows) {
+  StatementResult result;
   result.statement = "SELECT \"x\"\n-- note";
   result.offset = 5;
   result.verb = "SELECT";
@@ -40,7 +40,7 @@ TEST(JsonWriterTest, MatchesNlohmannForEveryKindOfValue) {
   rows.push_back({Blob{0}, Blob{123456}, false});
   rows.push_back({0.0, -0.0, 1e300, 5e-324, -2.5, 1e16, 1e15, 0.0001, 0.00001});
   rows.push_back({std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()});
-  const Result result = resultWith(rows);
+  const StatementResult result = resultWith(rows);
   EXPECT_EQ(resultJson(result), nlohmann::json(result).dump());
 }
 
@@ -55,20 +55,20 @@ TEST(JsonWriterTest, MatchesNlohmannForRandomDoubles) {
     row.push_back(static_cast<double>(i) * 0.37);
     row.push_back(1.0 / (i + 1));
   }
-  const Result result = resultWith({row});
+  const StatementResult result = resultWith({row});
   EXPECT_EQ(resultJson(result), nlohmann::json(result).dump());
 }
 
 TEST(JsonWriterTest, MatchesNlohmannForOptionalKeys) {
-  Result full = resultWith({{int64_t{1}}});
+  StatementResult full = resultWith({{int64_t{1}}});
   full.object = "TABLE";
   full.name = "t";
   full.truncated = true;
   full.lastInsertId = -7;
   full.changes = 3;
-  Result bare;
-  const std::vector<Result> results = {full, bare, resultWith({})};
-  for (const Result& result : results) EXPECT_EQ(resultJson(result), nlohmann::json(result).dump());
+  StatementResult bare;
+  const std::vector<StatementResult> results = {full, bare, resultWith({})};
+  for (const StatementResult& result : results) EXPECT_EQ(resultJson(result), nlohmann::json(result).dump());
   EXPECT_EQ(resultsJson(results), nlohmann::json(results).dump());
   EXPECT_EQ(resultsJson({}), "[]");
 }

@@ -11,11 +11,11 @@ namespace {
 class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto opened = DB::Open(Options{std::chrono::milliseconds(300)});
+    auto opened = Db::open(Options{std::chrono::milliseconds(300)});
     ASSERT_TRUE(opened) << opened.error();
     db_ = std::move(*opened);
   }
-  std::unique_ptr<DB> db_;
+  std::unique_ptr<Db> db_;
 };
 
 TEST_F(QueryTest, BindsEveryKindOfParameterByPosition) {
@@ -40,7 +40,7 @@ TEST_F(QueryTest, BindsEveryKindOfParameterByPosition) {
        std::string("2024-03-01 11:00:00.25 +0100 CET"), "text"},
   };
   for (const auto& c : cases) {
-    QueryOutcome outcome = db_->Query("SELECT ?, typeof(?1)", {c.param});
+    QueryOutcome outcome = db_->query("SELECT ?, typeof(?1)", {c.param});
     ASSERT_FALSE(outcome.error.has_value()) << c.name << ": " << outcome.error->message;
     ASSERT_EQ(outcome.result.rows.size(), 1u) << c.name;
     EXPECT_EQ(outcome.result.rows[0][0], c.shown) << c.name;
@@ -49,13 +49,13 @@ TEST_F(QueryTest, BindsEveryKindOfParameterByPosition) {
 }
 
 TEST_F(QueryTest, DateTimeParameterShowsAsUtcInADateColumn) {
-  ASSERT_FALSE(db_->Exec("CREATE TABLE e(at DATETIME)").error);
+  ASSERT_FALSE(db_->exec("CREATE TABLE e(at DATETIME)").error);
   QueryOutcome inserted =
-      db_->Query("INSERT INTO e VALUES (?)", {DateTime{1709287200, 0, 3600, "CET"}});
+      db_->query("INSERT INTO e VALUES (?)", {DateTime{1709287200, 0, 3600, "CET"}});
   ASSERT_FALSE(inserted.error.has_value());
   EXPECT_EQ(inserted.result.changes, 1);
   EXPECT_EQ(inserted.result.lastInsertId, 1);
-  QueryOutcome read = db_->Query("SELECT at FROM e", {});
+  QueryOutcome read = db_->query("SELECT at FROM e", {});
   EXPECT_EQ(read.result.rows[0][0], Value(std::string("2024-03-01 10:00:00")));
 }
 
@@ -72,7 +72,7 @@ TEST_F(QueryTest, ParameterMismatchesFailWithSql) {
       {"SELECT ?, ?", {int64_t{1}, Unsupported{"object"}}, "parameter 2"},
   };
   for (const auto& c : cases) {
-    QueryOutcome outcome = db_->Query(c.text, c.params);
+    QueryOutcome outcome = db_->query(c.text, c.params);
     ASSERT_TRUE(outcome.error.has_value()) << c.text;
     EXPECT_EQ(outcome.error->code, "sql") << c.text;
     EXPECT_NE(outcome.error->message.find(c.message), std::string::npos) << outcome.error->message;
@@ -83,16 +83,16 @@ TEST_F(QueryTest, ParameterMismatchesFailWithSql) {
 }
 
 TEST_F(QueryTest, ExtraValuesAndNamedParameters) {
-  QueryOutcome extra = db_->Query("SELECT ?", {int64_t{1}, int64_t{2}});
+  QueryOutcome extra = db_->query("SELECT ?", {int64_t{1}, int64_t{2}});
   ASSERT_FALSE(extra.error.has_value());
   EXPECT_EQ(extra.result.rows[0], Row{int64_t{1}});
-  QueryOutcome named = db_->Query("SELECT :a, @b, $c, :a", {int64_t{1}, int64_t{2}, int64_t{3}});
+  QueryOutcome named = db_->query("SELECT :a, @b, $c, :a", {int64_t{1}, int64_t{2}, int64_t{3}});
   ASSERT_FALSE(named.error.has_value());
   EXPECT_EQ(named.result.rows[0], (Row{int64_t{1}, int64_t{2}, int64_t{3}, int64_t{1}}));
 }
 
 TEST_F(QueryTest, ScreensEveryStatementOfTheText) {
-  QueryOutcome outcome = db_->Query("SELECT 1; DETACH x", {});
+  QueryOutcome outcome = db_->query("SELECT 1; DETACH x", {});
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(outcome.error->code, "attach_forbidden");
   EXPECT_EQ(outcome.error->message, "");
@@ -101,7 +101,7 @@ TEST_F(QueryTest, ScreensEveryStatementOfTheText) {
 }
 
 TEST_F(QueryTest, SeveralStatementsRunInOrder) {
-  QueryOutcome outcome = db_->Query(
+  QueryOutcome outcome = db_->query(
       "CREATE TABLE t(a); INSERT INTO t VALUES (?); INSERT INTO t VALUES (?); SELECT sum(a) FROM t",
       {int64_t{2}, int64_t{3}});
   ASSERT_FALSE(outcome.error.has_value()) << outcome.error->message;
@@ -111,7 +111,7 @@ TEST_F(QueryTest, SeveralStatementsRunInOrder) {
 }
 
 TEST_F(QueryTest, FailureKeepsTheResultSoFar) {
-  QueryOutcome outcome = db_->Query("SELECT 1 UNION ALL SELECT abs(-9223372036854775807 - 1)", {});
+  QueryOutcome outcome = db_->query("SELECT 1 UNION ALL SELECT abs(-9223372036854775807 - 1)", {});
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(outcome.error->code, "sql");
   EXPECT_EQ(outcome.error->message, "integer overflow");
@@ -120,7 +120,7 @@ TEST_F(QueryTest, FailureKeepsTheResultSoFar) {
 }
 
 TEST_F(QueryTest, DeadlineCoversTheQuery) {
-  QueryOutcome outcome = db_->Query(
+  QueryOutcome outcome = db_->query(
       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n", {});
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(outcome.error->code, "timeout");

@@ -1,4 +1,4 @@
-// CheckKey: whether a column can become the primary key before a rebuild makes it one.
+// checkKey: whether a column can become the primary key before a rebuild makes it one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -44,7 +44,7 @@ TEST(CheckKeyTest, AnswersByTheColumnsValues) {
     SCOPED_TRACE(c.name);
     auto db = openWith("CREATE TABLE t (a, b TEXT, d DATETIME);" +
                        (c.rows.empty() ? "" : "INSERT INTO t VALUES " + c.rows + ";"));
-    auto check = CheckKey(*db, "t", c.column);
+    auto check = checkKey(*db, "t", c.column);
     ASSERT_TRUE(check.ok()) << check.error();
     EXPECT_EQ(*check, c.expected);
   }
@@ -63,10 +63,10 @@ TEST(CheckKeyTest, QuotesHostileNames) {
       "CREATE TABLE keep (v);"
       "CREATE TABLE \"t\"\" WHERE 1; DROP TABLE keep; --\" (\"a \"\"b\"\" group\" INT);"
       "INSERT INTO \"t\"\" WHERE 1; DROP TABLE keep; --\" VALUES (5), (5);");
-  auto check = CheckKey(*db, "t\" WHERE 1; DROP TABLE keep; --", "a \"b\" group");
+  auto check = checkKey(*db, "t\" WHERE 1; DROP TABLE keep; --", "a \"b\" group");
   ASSERT_TRUE(check.ok()) << check.error();
   EXPECT_EQ(*check, (KeyCheck{false, "pk_not_unique", "5", 2}));
-  EXPECT_FALSE(db->Exec("SELECT * FROM keep").error);
+  EXPECT_FALSE(db->exec("SELECT * FROM keep").error);
 }
 
 TEST(CheckKeyTest, UnknownColumnOrTableFails) {
@@ -78,7 +78,7 @@ TEST(CheckKeyTest, UnknownColumnOrTableFails) {
       {{"nope", "a"}, "no such table: nope"},
   };
   for (const auto& [names, error] : cases) {
-    auto check = CheckKey(*db, names.first, names.second);
+    auto check = checkKey(*db, names.first, names.second);
     ASSERT_FALSE(check.ok()) << error;
     EXPECT_EQ(check.error(), error);
   }

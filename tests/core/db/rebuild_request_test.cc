@@ -35,7 +35,7 @@ TEST(RebuildFromJsonTest, ReadsEveryMemberAndTreatsNullAsAbsent) {
       {R"({"types": {}})", emptyTypes},
   };
   for (const Case& c : cases) {
-    auto request = RebuildFromJson(nlohmann::json::parse(c.json));
+    auto request = rebuildFromJson(nlohmann::json::parse(c.json));
     ASSERT_TRUE(request.ok()) << c.json << ": " << request.error();
     EXPECT_EQ(*request, c.expected) << c.json;
   }
@@ -56,7 +56,7 @@ TEST(RebuildFromJsonTest, NamesTheMemberOfTheWrongShape) {
       {R"({"foreignKey": {"column": "c", "to": false}})", "rebuild request: foreignKey.to must be text"},
   };
   for (const auto& [json, error] : cases) {
-    auto request = RebuildFromJson(nlohmann::json::parse(json));
+    auto request = rebuildFromJson(nlohmann::json::parse(json));
     ASSERT_FALSE(request.ok()) << json;
     EXPECT_EQ(request.error(), error);
   }

@@ -22,8 +22,8 @@ using test_support::openWith;
 
 // The rows of a table as JSON texts, sorted: equal before and after a rebuild when the
 // rebuild kept every row and value.
-std::vector<std::string> rowsOf(DB& db, std::string_view table) {
-  ExecOutcome outcome = db.Exec("SELECT * FROM " + quoteIdent(table));
+std::vector<std::string> rowsOf(Db& db, std::string_view table) {
+  ExecOutcome outcome = db.exec("SELECT * FROM " + quoteIdent(table));
   EXPECT_FALSE(outcome.error) << outcome.error->message;
   std::vector<std::string> rows;
   if (outcome.results.size() != 1) return rows;
@@ -33,12 +33,12 @@ std::vector<std::string> rowsOf(DB& db, std::string_view table) {
 }
 
 // Runs a script as one SQL cell; the table must keep its rows.
-void runAndExpectRowsKept(DB& db, std::string_view table, const std::vector<std::string>& script) {
+void runAndExpectRowsKept(Db& db, std::string_view table, const std::vector<std::string>& script) {
   std::vector<std::string> before = rowsOf(db, table);
-  ExecOutcome outcome = db.Exec(joinTexts(script, "\n"));
+  ExecOutcome outcome = db.exec(joinTexts(script, "\n"));
   ASSERT_FALSE(outcome.error) << outcome.error->message << "\nin: " << outcome.error->statement;
   EXPECT_EQ(rowsOf(db, table), before);
-  ExecOutcome leftovers = db.Exec("SELECT name FROM sqlite_schema WHERE name LIKE '%\\_neu' ESCAPE '\\'");
+  ExecOutcome leftovers = db.exec("SELECT name FROM sqlite_schema WHERE name LIKE '%\\_neu' ESCAPE '\\'");
   ASSERT_FALSE(leftovers.error);
   EXPECT_TRUE(leftovers.results.front().rows.empty()) << "the _neu table was left behind";
 }
@@ -64,7 +64,7 @@ TEST(RebuildSQLTest, WritesTheWholeScriptForANewKey) {
       "CREATE TABLE t (id INTEGER, name TEXT NOT NULL DEFAULT 'x');"
       "CREATE INDEX ix ON t (name);"
       "INSERT INTO t VALUES (2, 'b'), (1, 'a'), (3, 'x');");
-  auto script = RebuildSQL(*db, "t", primaryKey("id"));
+  auto script = rebuildSql(*db, "t", primaryKey("id"));
   ASSERT_TRUE(script.ok()) << script.error();
   EXPECT_EQ(*script, (std::vector<std::string>{
                          "PRAGMA foreign_keys = OFF;",
@@ -77,25 +77,25 @@ TEST(RebuildSQLTest, WritesTheWholeScriptForANewKey) {
                          "PRAGMA legacy_alter_table = OFF;",
                          "PRAGMA foreign_keys = ON;",
                      }));
-  auto viaPrimaryKeySQL = PrimaryKeySQL(*db, "t", "id");
+  auto viaPrimaryKeySQL = primaryKeySql(*db, "t", "id");
   ASSERT_TRUE(viaPrimaryKeySQL.ok()) << viaPrimaryKeySQL.error();
   EXPECT_EQ(*viaPrimaryKeySQL, *script);
 
   runAndExpectRowsKept(*db, "t", *script);
-  ExecOutcome after = db->Exec(
+  ExecOutcome after = db->exec(
       "SELECT (SELECT pk FROM pragma_table_info('t') WHERE name = 'id'),"
       " (SELECT count(*) FROM sqlite_schema WHERE name = 'ix' AND tbl_name = 't')");
   ASSERT_FALSE(after.error);
   EXPECT_EQ(after.results.front().rows, (std::vector<Row>{{int64_t{1}, int64_t{1}}}));
   // The script left foreign keys enforced again.
-  ExecOutcome pragma = db->Exec("PRAGMA foreign_keys");
+  ExecOutcome pragma = db->exec("PRAGMA foreign_keys");
   ASSERT_FALSE(pragma.error);
   EXPECT_EQ(pragma.results.front().rows, (std::vector<Row>{{int64_t{1}}}));
 }
 
 TEST(RebuildSQLTest, QuotesKeywordTableNamesButNotTheirNewName) {
   auto db = openWith("CREATE TABLE \"order\" (id INTEGER PRIMARY KEY, qty INT); INSERT INTO \"order\" VALUES (1, 5);");
-  auto script = RebuildSQL(*db, "order", Rebuild{});
+  auto script = rebuildSql(*db, "order", Rebuild{});
   ASSERT_TRUE(script.ok()) << script.error();
   ASSERT_EQ(script->size(), 8u);
   EXPECT_EQ((*script)[2], "CREATE TABLE order_neu (\n  id INTEGER PRIMARY KEY,\n  qty INT\n);");
@@ -124,12 +124,12 @@ TEST_P(RebuildScriptCaseTest, WritesTheTableAndTheScriptRuns) {
       "CREATE TABLE customers (id INTEGER PRIMARY KEY); INSERT INTO customers VALUES (1), (2);"
       "CREATE TABLE products (code TEXT PRIMARY KEY); INSERT INTO products VALUES ('p1');" +
       c.setup);
-  auto script = RebuildSQL(*db, "t", c.request);
+  auto script = rebuildSql(*db, "t", c.request);
   ASSERT_TRUE(script.ok()) << script.error();
   ASSERT_GE(script->size(), 3u);
   EXPECT_EQ((*script)[2], c.create);
   runAndExpectRowsKept(*db, "t", *script);
-  ExecOutcome violations = db->Exec("PRAGMA foreign_key_check");
+  ExecOutcome violations = db->exec("PRAGMA foreign_key_check");
   ASSERT_FALSE(violations.error);
   EXPECT_TRUE(violations.results.front().rows.empty());
 }
@@ -219,7 +219,7 @@ TEST(RebuildSQLTest, HostileNamesAreQuotedAndTheScriptKeepsDataIndexesAndTrigger
       " BEGIN INSERT INTO log VALUES (new.\"a b\"); END;");
   Rebuild request = primaryKey("a b");
   request.types = std::map<std::string, std::string>{{"limit", "BIGINT"}};
-  auto script = RebuildSQL(*db, table, request);
+  auto script = rebuildSql(*db, table, request);
   ASSERT_TRUE(script.ok()) << script.error();
   ASSERT_EQ(script->size(), 10u);
   EXPECT_EQ((*script)[2],
@@ -231,7 +231,7 @@ TEST(RebuildSQLTest, HostileNamesAreQuotedAndTheScriptKeepsDataIndexesAndTrigger
             "\"my \"\"odd\"\" table\";");
 
   runAndExpectRowsKept(*db, table, *script);
-  ExecOutcome after = db->Exec(
+  ExecOutcome after = db->exec(
       "INSERT INTO \"my \"\"odd\"\" table\" (\"a b\") VALUES (7);"
       "SELECT v FROM log;"
       "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL;"
@@ -248,11 +248,11 @@ TEST(RebuildSQLTest, KeepsTheRowsAndReferencesOfTablesThatReferenceIt) {
       "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a'), (2, 'b');"
       "CREATE TABLE child (t_id INT REFERENCES t (id) ON DELETE CASCADE);"
       "INSERT INTO child VALUES (1), (2), (2);");
-  auto script = RebuildSQL(*db, "t", types({{"name", "VARCHAR(10)"}}));
+  auto script = rebuildSql(*db, "t", types({{"name", "VARCHAR(10)"}}));
   ASSERT_TRUE(script.ok()) << script.error();
   runAndExpectRowsKept(*db, "t", *script);
   EXPECT_EQ(rowsOf(*db, "child"), (std::vector<std::string>{"[1]", "[2]", "[2]"}));
-  ExecOutcome after = db->Exec(
+  ExecOutcome after = db->exec(
       "SELECT \"table\" FROM pragma_foreign_key_list('child');"
       "DELETE FROM t WHERE id = 2; SELECT count(*) FROM child;");
   ASSERT_FALSE(after.error) << after.error->message;
@@ -280,22 +280,22 @@ TEST(RebuildSQLTest, RejectsUnknownNamesAndTypesThatAreNoTypeName) {
       {"t", types({{"name", "TEXT); DROP TABLE t; --"}}), "invalid type \"TEXT); DROP TABLE t; --\""},
   };
   for (const Case& c : cases) {
-    auto script = RebuildSQL(*db, c.table, c.request);
+    auto script = rebuildSql(*db, c.table, c.request);
     ASSERT_FALSE(script.ok()) << c.error;
     EXPECT_EQ(script.error(), c.error);
   }
   // A key that does not exist is named before a bad type is looked at.
   Rebuild both = primaryKey("nope");
   both.types = std::map<std::string, std::string>{{"name", "BAD TYPE ("}};
-  auto script = RebuildSQL(*db, "t", both);
+  auto script = rebuildSql(*db, "t", both);
   ASSERT_FALSE(script.ok());
   EXPECT_EQ(script.error(), "unknown column \"nope\"");
 }
 
 TEST(RebuildSQLTest, ClosedDatabaseFails) {
   auto db = openWith("CREATE TABLE t (x);");
-  ASSERT_TRUE(db->Close().ok());
-  auto script = PrimaryKeySQL(*db, "t", "x");
+  ASSERT_TRUE(db->close().ok());
+  auto script = primaryKeySql(*db, "t", "x");
   ASSERT_FALSE(script.ok());
   EXPECT_EQ(script.error(), "database is closed");
 }

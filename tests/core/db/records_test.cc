@@ -7,8 +7,8 @@
 namespace tovrel::db {
 namespace {
 
-Result fullResult() {
-  Result result;
+StatementResult fullResult() {
+  StatementResult result;
   result.statement = "INSERT INTO t VALUES (1) RETURNING *;";
   result.offset = 12;
   result.verb = "INSERT";
@@ -30,7 +30,7 @@ TEST(RecordsTest, ResultKeysAndOmissions) {
             R"("name":"t","object":"TABLE","offset":12,"rows":[[1,0.5],["x\n\"y\"",{"blob":3}],)"
             R"([null,true]],"statement":"INSERT INTO t VALUES (1) RETURNING *;","truncated":true,)"
             R"("verb":"INSERT"})");
-  Result bare;
+  StatementResult bare;
   bare.statement = "SELECT 1 WHERE 0";
   bare.verb = "SELECT";
   bare.hasRows = true;

@@ -16,8 +16,8 @@ namespace {
 
 using test_support::openWith;
 
-std::vector<Table> schemaOf(DB& db) {
-  auto tables = Schema(db);
+std::vector<Table> schemaOf(Db& db) {
+  auto tables = schema(db);
   EXPECT_TRUE(tables.ok()) << tables.error();
   return tables.ok() ? *tables : std::vector<Table>{};
 }
@@ -31,7 +31,7 @@ const Table* find(const std::vector<Table>& tables, std::string_view name) {
 
 TEST(SchemaTest, EmptyDatabaseGivesAnEmptyList) {
   auto db = openWith("");
-  auto tables = Schema(*db);
+  auto tables = schema(*db);
   ASSERT_TRUE(tables.ok()) << tables.error();
   EXPECT_TRUE(tables->empty());
   EXPECT_EQ(nlohmann::json(*tables).dump(), "[]");
@@ -131,7 +131,7 @@ TEST(SchemaTest, KeepsAViewWhoseTableWasDroppedAndListsTheOthers) {
       "CREATE VIEW broken AS SELECT name FROM gone;"
       "CREATE VIEW working AS SELECT id FROM kept;"
       "DROP TABLE gone;");
-  auto tables = Schema(*db);
+  auto tables = schema(*db);
   ASSERT_TRUE(tables.ok()) << tables.error();
   ASSERT_EQ(tables->size(), 3u);
 
@@ -174,8 +174,8 @@ TEST(SchemaTest, NamesWithQuotesSpacesAndKeywordsAreReadAsData) {
 
 TEST(SchemaTest, ClosedDatabaseFails) {
   auto db = openWith("CREATE TABLE t(x);");
-  ASSERT_TRUE(db->Close().ok());
-  auto tables = Schema(*db);
+  ASSERT_TRUE(db->close().ok());
+  auto tables = schema(*db);
   ASSERT_FALSE(tables.ok());
   EXPECT_EQ(tables.error(), "database is closed");
 }

@@ -72,8 +72,8 @@ TEST(SplitTest, CutsCellTextIntoStatementsWithOffsets) {
        {{"SELECT '\xFF';", 0}, {"\xFF;", 12}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Split(c.text), c.statements) << c.name;
-    for (const auto& statement : Split(c.text)) {
+    EXPECT_EQ(split(c.text), c.statements) << c.name;
+    for (const auto& statement : split(c.text)) {
       EXPECT_EQ(c.text.substr(static_cast<std::size_t>(statement.offset), statement.sql.size()),
                 statement.sql)
           << c.name;
@@ -177,10 +177,10 @@ TEST(SplitTest, LongInputsStayLinear) {
   std::string body = "CREATE TRIGGER tr AFTER INSERT ON t BEGIN ";
   for (int i = 0; i < 100'000; ++i) body += "SELECT 1;";
   body += " END;";
-  EXPECT_EQ(Split(body).size(), 1u);
+  EXPECT_EQ(split(body).size(), 1u);
   std::string words = "SELECT ";
   for (int i = 0; i < 100'000; ++i) words += "trigger ";
-  EXPECT_EQ(Split(words).size(), 1u);
+  EXPECT_EQ(split(words).size(), 1u);
 }
 
 }  // namespace

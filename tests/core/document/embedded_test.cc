@@ -13,8 +13,8 @@ namespace {
 std::vector<Embedded> twoLibraries() {
   const std::string first = "export const a = 1;\n";
   const std::string second(5000, 'b');
-  return {Embedded{"a@1.0.0", libs::Hash(first), libs::Encode(first)},
-          Embedded{"@s/b@2.0.0/sub", libs::Hash(second), libs::Encode(second)}};
+  return {Embedded{"a@1.0.0", libs::hash(first), libs::encode(first)},
+          Embedded{"@s/b@2.0.0/sub", libs::hash(second), libs::encode(second)}};
 }
 
 std::string blockText(const Embedded& lib, const std::string& newline = "\n") {
@@ -32,9 +32,9 @@ std::string blockText(const Embedded& lib, const std::string& newline = "\n") {
 
 TEST(SetEmbeddedTest, AppendsMarkerAndBlocksAfterAFinalLineEnd) {
   const std::vector<Embedded> libs = twoLibraries();
-  Document document = Parse("Intro\n```js\nimport 'a';\n```\nNo final line end");
-  SetEmbedded(document, libs);
-  EXPECT_EQ(Serialize(document), "Intro\n```js\nimport 'a';\n```\nNo final line end\n"
+  Document document = parse("Intro\n```js\nimport 'a';\n```\nNo final line end");
+  setEmbedded(document, libs);
+  EXPECT_EQ(serialize(document), "Intro\n```js\nimport 'a';\n```\nNo final line end\n"
                                  "\n<!-- tovrelkit:embedded -->\n" +
                                      blockText(libs[0]) + blockText(libs[1]));
 }
@@ -42,16 +42,16 @@ TEST(SetEmbeddedTest, AppendsMarkerAndBlocksAfterAFinalLineEnd) {
 TEST(SetEmbeddedTest, ReadsBackWhatWasWritten) {
   const std::vector<Embedded> libs = twoLibraries();
   for (const char* newline : {"\n", "\r\n"}) {
-    Document document = Parse(std::string("text") + newline);
-    SetEmbedded(document, libs);
-    const std::string written = Serialize(document);
-    const std::vector<Embedded> read = EmbeddedLibs(Parse(written));
+    Document document = parse(std::string("text") + newline);
+    setEmbedded(document, libs);
+    const std::string written = serialize(document);
+    const std::vector<Embedded> read = embeddedLibs(parse(written));
     ASSERT_EQ(read.size(), 2u);
     for (std::size_t index = 0; index < 2; ++index) {
       EXPECT_EQ(read[index].key, libs[index].key);
       EXPECT_EQ(read[index].sha, libs[index].sha);
       EXPECT_EQ(read[index].body, libs[index].body);
-      EXPECT_TRUE(libs::Decode(read[index].body, read[index].sha).ok());
+      EXPECT_TRUE(libs::decode(read[index].body, read[index].sha).ok());
     }
   }
 }
@@ -66,37 +66,37 @@ TEST(SetEmbeddedTest, EmbedThenRemoveGivesBackTheDocument) {
       "",
   };
   for (const std::string& original : documents) {
-    Document document = Parse(original);
-    SetEmbedded(document, twoLibraries());
-    Document reread = Parse(Serialize(document));
-    ASSERT_EQ(EmbeddedLibs(reread).size(), 2u);
-    SetEmbedded(reread, {});
-    EXPECT_EQ(Serialize(reread), original);
-    EXPECT_TRUE(EmbeddedLibs(reread).empty());
+    Document document = parse(original);
+    setEmbedded(document, twoLibraries());
+    Document reread = parse(serialize(document));
+    ASSERT_EQ(embeddedLibs(reread).size(), 2u);
+    setEmbedded(reread, {});
+    EXPECT_EQ(serialize(reread), original);
+    EXPECT_TRUE(embeddedLibs(reread).empty());
   }
 }
 
 TEST(SetEmbeddedTest, ReplacingBlocksKeepsOneMarker) {
   const std::vector<Embedded> libs = twoLibraries();
-  Document document = Parse("Text\n");
-  SetEmbedded(document, libs);
-  Document reread = Parse(Serialize(document));
-  SetEmbedded(reread, {libs[1]});
-  EXPECT_EQ(Serialize(reread), "Text\n\n<!-- tovrelkit:embedded -->\n" + blockText(libs[1]));
+  Document document = parse("Text\n");
+  setEmbedded(document, libs);
+  Document reread = parse(serialize(document));
+  setEmbedded(reread, {libs[1]});
+  EXPECT_EQ(serialize(reread), "Text\n\n<!-- tovrelkit:embedded -->\n" + blockText(libs[1]));
 }
 
 TEST(SetEmbeddedTest, RemovingTrimsTheLastTextCellToOneLineEnd) {
-  Document document = Parse(
+  Document document = parse(
       "Text\n\n\n\n<!-- tovrelkit:embedded -->\n```tovrelkit-lib key=a sha256=b\nQQ==\n```\n");
-  SetEmbedded(document, {});
-  EXPECT_EQ(Serialize(document), "Text\n");
+  setEmbedded(document, {});
+  EXPECT_EQ(serialize(document), "Text\n");
 }
 
 TEST(SetEmbeddedTest, EmptyListOnAPlainDocumentChangesNothing) {
   const std::string original = "a\n```sql\nx\n```\ntrailing\n\n";
-  Document document = Parse(original);
-  SetEmbedded(document, {});
-  EXPECT_EQ(Serialize(document), original);
+  Document document = parse(original);
+  setEmbedded(document, {});
+  EXPECT_EQ(serialize(document), original);
 }
 
 // A block left open at the end would take in the marker and the blocks appended after it.
@@ -112,44 +112,44 @@ TEST(SetEmbeddedTest, ClosesABlockLeftOpenAtTheEnd) {
       {"Text\n~~~\n```sql\n", "Text\n~~~\n```sql\n~~~\n"},
   };
   for (const auto& c : cases) {
-    Document document = Parse(c.original);
+    Document document = parse(c.original);
     const std::size_t cellsBefore = document.cells.size();
     const Cell lastBefore = document.cells.back();
-    SetEmbedded(document, libs);
-    Document reread = Parse(Serialize(document));
-    ASSERT_EQ(EmbeddedLibs(reread).size(), 2u) << c.original;
+    setEmbedded(document, libs);
+    Document reread = parse(serialize(document));
+    ASSERT_EQ(embeddedLibs(reread).size(), 2u) << c.original;
     EXPECT_EQ(reread.cells[cellsBefore - 1].body.substr(0, lastBefore.body.size()),
               lastBefore.body);
-    SetEmbedded(reread, {});
-    EXPECT_EQ(Serialize(reread), c.closed);
+    setEmbedded(reread, {});
+    EXPECT_EQ(serialize(reread), c.closed);
   }
 }
 
 // Taking out a marker that stood inside a line can join backticks into a fence line.
 TEST(SetEmbeddedTest, ClosesAFenceLeftOpenByTakingOutTheMarker) {
-  Document document = Parse("`<!-- tovrelkit:embedded -->``\nmore\n");
-  SetEmbedded(document, twoLibraries());
-  Document reread = Parse(Serialize(document));
-  EXPECT_EQ(EmbeddedLibs(reread).size(), 2u);
-  SetEmbedded(reread, {});
-  EXPECT_EQ(Serialize(reread), "```\nmore\n```\n");
+  Document document = parse("`<!-- tovrelkit:embedded -->``\nmore\n");
+  setEmbedded(document, twoLibraries());
+  Document reread = parse(serialize(document));
+  EXPECT_EQ(embeddedLibs(reread).size(), 2u);
+  setEmbedded(reread, {});
+  EXPECT_EQ(serialize(reread), "```\nmore\n```\n");
 }
 
 // Taking out a marker before "---" on the first line makes a front matter of what follows.
 TEST(SetEmbeddedTest, ReadsTheTextAsItWillBeParsedWhenClosingFences) {
-  Document document = Parse("<!-- tovrelkit:embedded -->---\n```\n---\ntail\n");
-  SetEmbedded(document, twoLibraries());
-  const Document reread = Parse(Serialize(document));
+  Document document = parse("<!-- tovrelkit:embedded -->---\n```\n---\ntail\n");
+  setEmbedded(document, twoLibraries());
+  const Document reread = parse(serialize(document));
   EXPECT_EQ(reread.frontMatter, "---\n```\n---\n");
-  EXPECT_EQ(EmbeddedLibs(reread).size(), 2u);
+  EXPECT_EQ(embeddedLibs(reread).size(), 2u);
 }
 
 TEST(EmbeddedLibsTest, ReadsInfoPairs) {
-  const Document document = Parse(
+  const Document document = parse(
       "```tovrelkit-lib sha256=1 key=x@1 novalue key=y@2 encoding=gzip+base64\nQQ==\n```\n"
       "```tovrelkit-lib\n```\n"
       "```js key=z\n```\n");
-  const std::vector<Embedded> libs = EmbeddedLibs(document);
+  const std::vector<Embedded> libs = embeddedLibs(document);
   ASSERT_EQ(libs.size(), 2u);
   EXPECT_EQ(libs[0].key, "y@2");
   EXPECT_EQ(libs[0].sha, "1");

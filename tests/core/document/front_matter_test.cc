@@ -31,10 +31,10 @@ class SetLibsTest : public testing::TestWithParam<SetLibsCase> {};
 TEST_P(SetLibsTest, RewritesOnlyTheLibsBlock) {
   const SetLibsCase& c = GetParam();
   Document document = withFrontMatter(c.frontMatter, c.newline);
-  SetLibs(document, c.libs);
+  setLibs(document, c.libs);
   EXPECT_EQ(document.frontMatter, c.expected);
   // What was written reads back as the same map.
-  EXPECT_EQ(Libs(document), c.libs);
+  EXPECT_EQ(libs(document), c.libs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SetLibsTest, EmptyNewlineMeansLineFeed) {
   Document document = withFrontMatter("", "");
-  SetLibs(document, {{"a", "1.0.0"}});
+  setLibs(document, {{"a", "1.0.0"}});
   EXPECT_EQ(document.frontMatter, "---\nlibs:\n  a: 1.0.0\n---\n");
 }
 
 TEST(SetLibsTest, WholeDocumentKeepsItsCells) {
-  Document document = Parse("---\ntitle: x\n---\nIntro\n```js\nimport a from 'a';\n```\n");
-  SetLibs(document, {{"a", "1.0.0"}});
-  EXPECT_EQ(Serialize(document),
+  Document document = parse("---\ntitle: x\n---\nIntro\n```js\nimport a from 'a';\n```\n");
+  setLibs(document, {{"a", "1.0.0"}});
+  EXPECT_EQ(serialize(document),
             "---\ntitle: x\nlibs:\n  a: 1.0.0\n---\nIntro\n```js\nimport a from 'a';\n```\n");
 }
 
@@ -103,7 +103,7 @@ struct LibsCase {
 class LibsTest : public testing::TestWithParam<LibsCase> {};
 
 TEST_P(LibsTest, ReadsTheLibsMapping) {
-  EXPECT_EQ(Libs(withFrontMatter(GetParam().frontMatter)), GetParam().expected);
+  EXPECT_EQ(libs(withFrontMatter(GetParam().frontMatter)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

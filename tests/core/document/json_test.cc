@@ -10,7 +10,7 @@ namespace {
 using nlohmann::json;
 
 TEST(DocumentJsonTest, WritesExactlyTheKnownKeys) {
-  const Document document = Parse("---\na: 1\n---\nt\n```sql title=x\nq\n```\n");
+  const Document document = parse("---\na: 1\n---\nt\n```sql title=x\nq\n```\n");
   const json written = document;
   EXPECT_EQ(written, json::parse(R"({
     "frontMatter": "---\na: 1\n---\n",
@@ -25,7 +25,7 @@ TEST(DocumentJsonTest, WritesExactlyTheKnownKeys) {
 TEST(DocumentJsonTest, EmbeddedKeys) {
   const json written = Embedded{"k", "s", "b"};
   EXPECT_EQ(written, json::parse(R"({"key": "k", "sha": "s", "body": "b"})"));
-  const Result<Embedded> read = EmbeddedFromJson(written);
+  const Result<Embedded> read = embeddedFromJson(written);
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->key, "k");
   EXPECT_EQ(read->sha, "s");
@@ -34,13 +34,13 @@ TEST(DocumentJsonTest, EmbeddedKeys) {
 
 TEST(DocumentJsonTest, RoundTripsThroughJson) {
   const std::string text = "---\r\nx: 1\r\n---\r\n\xFF intro\r\n```go\r\nx\r\n```\r\n";
-  const Result<Document> read = DocumentFromJson(json(Parse(text)));
+  const Result<Document> read = documentFromJson(json(parse(text)));
   ASSERT_TRUE(read.ok()) << read.error();
-  EXPECT_EQ(Serialize(*read), text);
+  EXPECT_EQ(serialize(*read), text);
 }
 
 TEST(DocumentJsonTest, MissingOptionalKeysTakeEmptyValues) {
-  const Result<Document> read = DocumentFromJson(json::parse(R"({
+  const Result<Document> read = documentFromJson(json::parse(R"({
     "cells": [{"kind": "code", "lang": "sql", "body": "SELECT 1;"},
               {"kind": "text", "body": "x", "dirty": true, "info": null}]})"));
   ASSERT_TRUE(read.ok()) << read.error();
@@ -71,11 +71,11 @@ TEST(DocumentJsonTest, NamesTheBadField) {
       {R"({"cells": [{"kind": "code", "dirty": "yes"}]})", "invalid cells[0].dirty must be a boolean"},
   };
   for (const Case& c : cases) {
-    const Result<Document> read = DocumentFromJson(json::parse(c.input));
+    const Result<Document> read = documentFromJson(json::parse(c.input));
     ASSERT_FALSE(read.ok()) << c.input;
     EXPECT_EQ(read.error(), c.error) << c.input;
   }
-  const Result<Embedded> embedded = EmbeddedFromJson(json::parse(R"({"key": 1})"));
+  const Result<Embedded> embedded = embeddedFromJson(json::parse(R"({"key": 1})"));
   ASSERT_FALSE(embedded.ok());
   EXPECT_EQ(embedded.error(), "invalid embedded library.key must be a string");
 }

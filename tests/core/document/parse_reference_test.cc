@@ -58,7 +58,7 @@ Document referenceParse(std::string_view text) {
       body += line;
     }
     if (!body.empty() && body.back() != '\n') body += '\n';
-    if (IsCellLanguage(open->lang)) {
+    if (isCellLanguage(open->lang)) {
       flush();
       Cell cell;
       cell.kind = Kind::kCode;
@@ -100,7 +100,7 @@ TEST(ParseReferenceTest, AgreesWithALineByLineReadingOnLargeDocuments) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     const std::string text = generatedDocument(seed, 150'000 + seed * 5'000);
     const Document expected = referenceParse(text);
-    const Document actual = Parse(text);
+    const Document actual = parse(text);
     ASSERT_EQ(actual.frontMatter, expected.frontMatter) << seed;
     ASSERT_EQ(actual.cells.size(), expected.cells.size()) << seed;
     for (std::size_t index = 0; index < expected.cells.size(); ++index) {
@@ -110,7 +110,7 @@ TEST(ParseReferenceTest, AgreesWithALineByLineReadingOnLargeDocuments) {
                   a.body == e.body)
           << "seed " << seed << ", cell " << index;
     }
-    ASSERT_EQ(Serialize(actual), text);
+    ASSERT_EQ(serialize(actual), text);
   }
 }
 
@@ -132,7 +132,7 @@ TEST(ParseReferenceTest, AgreesAroundPowerOfTwoOffsets) {
       };
       for (const std::string& text : texts) {
         const Document expected = referenceParse(text);
-        const Document actual = Parse(text);
+        const Document actual = parse(text);
         ASSERT_EQ(actual.cells.size(), expected.cells.size()) << offset;
         for (std::size_t index = 0; index < expected.cells.size(); ++index) {
           ASSERT_EQ(actual.cells[index].raw, expected.cells[index].raw) << offset;

@@ -35,7 +35,7 @@ class ParseTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTest, MakesTheExpectedCells) {
   const ParseCase& c = GetParam();
-  const Document document = Parse(c.input);
+  const Document document = parse(c.input);
   EXPECT_EQ(document.frontMatter, c.frontMatter);
   ASSERT_EQ(document.cells.size(), c.cells.size());
   for (std::size_t index = 0; index < c.cells.size(); ++index) {
@@ -49,7 +49,7 @@ TEST_P(ParseTest, MakesTheExpectedCells) {
     EXPECT_EQ(cell.raw, expected.raw);
     EXPECT_FALSE(cell.dirty);
   }
-  EXPECT_EQ(Serialize(document), c.input);
+  EXPECT_EQ(serialize(document), c.input);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,19 +145,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ParseCase>& param) { return std::string(param.param.name); });
 
 TEST(ParseNewlineTest, FollowsTheFirstLineEnd) {
-  EXPECT_EQ(Parse("").newline, "\n");
-  EXPECT_EQ(Parse("no line end").newline, "\n");
-  EXPECT_EQ(Parse("\nb\r\n").newline, "\n");
-  EXPECT_EQ(Parse("a\r\nb\n").newline, "\r\n");
-  EXPECT_EQ(Parse("a\rb\n").newline, "\n");
+  EXPECT_EQ(parse("").newline, "\n");
+  EXPECT_EQ(parse("no line end").newline, "\n");
+  EXPECT_EQ(parse("\nb\r\n").newline, "\n");
+  EXPECT_EQ(parse("a\r\nb\n").newline, "\r\n");
+  EXPECT_EQ(parse("a\rb\n").newline, "\n");
 }
 
 TEST(IsCellLanguageTest, KnowsExactlyTheCellLanguages) {
   for (const char* word : {"sql", "csv", "html", "css", "js", "go", "php", "tovrelkit-lib"}) {
-    EXPECT_TRUE(IsCellLanguage(word)) << word;
+    EXPECT_TRUE(isCellLanguage(word)) << word;
   }
   for (const char* word : {"", "SQL", "javascript", "md", "tovrelkit", "sql "}) {
-    EXPECT_FALSE(IsCellLanguage(word)) << word;
+    EXPECT_FALSE(isCellLanguage(word)) << word;
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 // Checks the parser's promises for `text`: the pieces join to the input, no cell is
 // empty, no two text cells touch, nothing is dirty, and writing gives back the input.
 void expectRoundTrip(const std::string& text) {
-  const Document document = Parse(text);
+  const Document document = parse(text);
   std::string joined = document.frontMatter;
   for (std::size_t index = 0; index < document.cells.size(); ++index) {
     const Cell& cell = document.cells[index];
@@ -24,7 +24,7 @@ void expectRoundTrip(const std::string& text) {
     joined += cell.raw;
   }
   ASSERT_EQ(joined, text);
-  ASSERT_EQ(Serialize(document), text);
+  ASSERT_EQ(serialize(document), text);
 }
 
 TEST(RoundTripTest, TrickyDocumentsComeBackByteForByte) {

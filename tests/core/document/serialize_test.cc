@@ -36,7 +36,7 @@ struct SerializeCase {
 class SerializeTest : public testing::TestWithParam<SerializeCase> {};
 
 TEST_P(SerializeTest, WritesTheExpectedText) {
-  EXPECT_EQ(Serialize(GetParam().document), GetParam().expected);
+  EXPECT_EQ(serialize(GetParam().document), GetParam().expected);
 }
 
 Document withCells(std::vector<Cell> cells, std::string newline = "\n", std::string frontMatter = "") {
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "```sql title=x\nSELECT 1;\n```\n"},
         SerializeCase{"TildeCellRewrittenWithBackticks",
                       withCells({[] {
-                        Cell cell = Parse("~~~go\nx\n~~~\n").cells.at(0);
+                        Cell cell = parse("~~~go\nx\n~~~\n").cells.at(0);
                         cell.dirty = true;
                         return cell;
                       }()}),
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         SerializeCase{"EmptyCodeBody", withCells({dirtyCode("css", "", "")}), "```css\n```\n"},
         SerializeCase{"CrLfDocumentConvertsDirtyCells",
                       withCells({dirtyText("a\nb\n"), dirtyCode("go", "", "x\r\ny\n"),
-                                 Parse("kept\n").cells.at(0)},
+                                 parse("kept\n").cells.at(0)},
                                 "\r\n"),
                       "a\r\nb\r\n```go\r\nx\r\ny\r\n```\r\nkept\n"},
         SerializeCase{"DirtyTextWithoutLineEndGetsOneBeforeTheNextCell",
@@ -90,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SerializeCase>& param) { return std::string(param.param.name); });
 
 TEST(SerializeTest, UnchangedCellsKeepTheirBytesBesideDirtyOnes) {
-  Document document = Parse("---\r\nx: 1\r\n---\r\nintro  \r\n```sql\r\nSELECT 1;\r\n```\r\ntail");
+  Document document = parse("---\r\nx: 1\r\n---\r\nintro  \r\n```sql\r\nSELECT 1;\r\n```\r\ntail");
   ASSERT_EQ(document.cells.size(), 3u);
   document.cells[1].body = "SELECT 2;\n";
   document.cells[1].dirty = true;
-  EXPECT_EQ(Serialize(document),
+  EXPECT_EQ(serialize(document),
             "---\r\nx: 1\r\n---\r\nintro  \r\n```sql\r\nSELECT 2;\r\n```\r\ntail");
 }
 
@@ -104,7 +104,7 @@ TEST(SerializeTest, RewrittenCodeCellParsesBackToTheSameCell) {
   for (const std::string& body : bodies) {
     for (const char* newline : {"\n", "\r\n"}) {
       const Document original = withCells({dirtyCode("sql", "k=v", body)}, newline);
-      const Document reread = Parse(Serialize(original));
+      const Document reread = parse(serialize(original));
       ASSERT_EQ(reread.cells.size(), 1u) << body;
       EXPECT_EQ(reread.cells[0].lang, "sql");
       EXPECT_EQ(reread.cells[0].info, "k=v");

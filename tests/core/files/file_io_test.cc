@@ -33,7 +33,7 @@ TEST(ReplaceSharedFile, ReplacesTheFileAndLeavesNoTemporaryFile) {
   test_support::TempDir dir;
   fs::path file = dir.path() / "module.mjs";
   std::ofstream(file) << "old";
-  ASSERT_TRUE(ReplaceSharedFile(file, "new", 0644).ok());
+  ASSERT_TRUE(replaceSharedFile(file, "new", 0644).ok());
   EXPECT_EQ(contentOf(file), "new");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"module.mjs"});
 }
@@ -42,7 +42,7 @@ TEST(ReplaceSharedFile, AFailedRenameRemovesItsTemporaryFile) {
   test_support::TempDir dir;
   fs::path target = dir.path() / "taken";
   fs::create_directories(target / "inside");  // a non-empty directory cannot be replaced
-  Result<void> replaced = ReplaceSharedFile(target, "bytes", 0644);
+  Result<void> replaced = replaceSharedFile(target, "bytes", 0644);
   ASSERT_FALSE(replaced.ok());
   EXPECT_EQ(replaced.error().rfind("rename " + target.string() + ".", 0), 0u) << replaced.error();
   EXPECT_NE(replaced.error().find(".tmp: "), std::string::npos) << replaced.error();
@@ -51,7 +51,7 @@ TEST(ReplaceSharedFile, AFailedRenameRemovesItsTemporaryFile) {
 
 TEST(ReplaceSharedFile, AMissingFolderIsTheSystemsError) {
   test_support::TempDir dir;
-  Result<void> replaced = ReplaceSharedFile(dir.path() / "missing" / "file", "x", 0644);
+  Result<void> replaced = replaceSharedFile(dir.path() / "missing" / "file", "x", 0644);
   ASSERT_FALSE(replaced.ok());
   EXPECT_NE(replaced.error().find(": No such file or directory"), std::string::npos)
       << replaced.error();

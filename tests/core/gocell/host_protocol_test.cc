@@ -59,7 +59,7 @@ TEST(HostProtocol, FailuresOfTheWorkerBecomeCrashesWithTheirReason) {
   };
   for (const auto& c : cases) {
     Host host(shell(c.script));
-    EvalResult result = host.Eval("c", "x := 1", nullptr);
+    EvalResult result = host.eval("c", "x := 1", nullptr);
     ASSERT_TRUE(result.error) << c.name;
     EXPECT_EQ(*result.error, (Error{"crash", c.reason})) << c.name;
     EXPECT_EQ(texts(result), c.logs) << c.name;
@@ -69,7 +69,7 @@ TEST(HostProtocol, FailuresOfTheWorkerBecomeCrashesWithTheirReason) {
 
 TEST(HostProtocol, AWorkerThatCannotStartGivesTheStartFailure) {
   Host host([] { return std::vector<std::string>{"/nonexistent/tovrelkit-helper", "gocell-worker"}; });
-  EvalResult result = host.Eval("c", "x := 1", nullptr);
+  EvalResult result = host.eval("c", "x := 1", nullptr);
   ASSERT_TRUE(result.error);
   EXPECT_EQ(result.error->kind, "crash");
   EXPECT_EQ(result.error->message, "start /nonexistent/tovrelkit-helper: No such file or directory");
@@ -86,17 +86,17 @@ TEST(HostProtocol, TheTimeLimitKillsTheWorkerAndKeepsTheLogs) {
                        "case \"$line\" in *'\"id\":\"slow\"'*) " + logLine("before\\n") +
                        "sleep 30; ;; esac; " + say(R"({"op":"done","id":"fast"})") + "exec sleep 30";
   Host host(shell(script), HostOptions{300ms});
-  EvalResult slow = host.Eval("slow", "for {}", nullptr);
+  EvalResult slow = host.eval("slow", "for {}", nullptr);
   ASSERT_TRUE(slow.error);
   EXPECT_EQ(*slow.error, (Error{"timeout", "300ms"}));
   EXPECT_EQ(texts(slow), std::vector<std::string>{"before"});
   EXPECT_FALSE(host.alive());
 
-  EvalResult fast = host.Eval("fast", "x := 1", nullptr);
+  EvalResult fast = host.eval("fast", "x := 1", nullptr);
   EXPECT_FALSE(fast.error);
   EXPECT_TRUE(host.alive());
   EXPECT_EQ(readFile(starts), "started\nstarted\n");  // a fresh worker
-  host.Reset();
+  host.reset();
   EXPECT_FALSE(host.alive());
 }
 
@@ -112,17 +112,17 @@ TEST(HostProtocol, DatabaseRequestsAreAnsweredAndForeignMessagesIgnored) {
       say(R"({"op":"done","id":"c","error":{"kind":"compile","message":"undefined: y","line":3,"column":5}})") +
       "exec sleep 30";
   std::vector<std::pair<std::string, std::vector<json>>> requests;
-  DBHandler handler = [&](const std::string& sql, const std::vector<json>& args) -> Result<DBResult> {
+  DbHandler handler = [&](const std::string& sql, const std::vector<json>& args) -> Result<DbResult> {
     requests.emplace_back(sql, args);
     if (sql == "BAD") return fail("near \"<\": syntax error");
-    DBResult result;
+    DbResult result;
     result.columns = {"a", "b"};
     result.rows = {{json(1), json(std::nan(""))}, {json(std::numeric_limits<double>::infinity()), json("x")}};
     result.hasRows = true;
     return result;
   };
   Host host(shell(script));
-  EvalResult result = host.Eval("c", "code", handler);
+  EvalResult result = host.eval("c", "code", handler);
   ASSERT_TRUE(result.error);
   EXPECT_EQ(*result.error, (Error{"compile", "undefined: y", 3, 5}));
   EXPECT_EQ(texts(result), std::vector<std::string>{"after"});
@@ -153,7 +153,7 @@ TEST(HostProtocol, AFloodOfOutputIsCutAtTheBound) {
                        say(R"({"op":"done","id":"c"})") + "exec sleep 30";
   // A generous time limit: the bound is under test here, not the speed of a sanitizer build.
   Host host(shell(script), HostOptions{std::chrono::seconds(120)});
-  EvalResult result = host.Eval("c", "for { println() }", nullptr);
+  EvalResult result = host.eval("c", "for { println() }", nullptr);
   EXPECT_FALSE(result.error) << result.error->message;
   ASSERT_EQ(result.logs.size(), 1u);
   std::string text = result.logs[0].args[0]["v"];
@@ -176,10 +176,10 @@ TEST(HostConcurrency, EvaluationsAndResetAreSerialised) {
   std::vector<std::optional<Error>> errors(3);
   std::vector<std::thread> threads;
   for (int i = 0; i < 3; ++i)
-    threads.emplace_back([&, i] { errors[i] = host.Eval("c" + std::to_string(i), "x", nullptr).error; });
+    threads.emplace_back([&, i] { errors[i] = host.eval("c" + std::to_string(i), "x", nullptr).error; });
   threads.emplace_back([&] {
     std::this_thread::sleep_for(50ms);
-    host.Reset();
+    host.reset();
   });
   for (auto& thread : threads) thread.join();
   for (const auto& error : errors) EXPECT_FALSE(error) << error->kind << " " << error->message;

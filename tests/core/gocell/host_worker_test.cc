@@ -17,8 +17,8 @@ class HostWorker : public ::testing::Test {
       return std::vector<std::string>{helper_, "gocell-worker"};
     }) {}
 
-  EvalResult run(const std::string& id, const std::string& code, const DBHandler& handler = nullptr) {
-    return host_.Eval(id, code, handler);
+  EvalResult run(const std::string& id, const std::string& code, const DbHandler& handler = nullptr) {
+    return host_.eval(id, code, handler);
   }
 
   std::string helper_;
@@ -88,10 +88,10 @@ TEST_F(HostWorker, WorkerDeathsGiveTheirReason) {
 
 TEST_F(HostWorker, DatabaseRepliesReachTheCellWithNonFiniteNumbersAsNull) {
   std::vector<std::string> seen;
-  DBHandler handler = [&](const std::string& sql, const std::vector<json>& args) -> Result<DBResult> {
+  DbHandler handler = [&](const std::string& sql, const std::vector<json>& args) -> Result<DbResult> {
     seen.push_back(sql + " " + json(args).dump());
     if (sql.starts_with("BROKEN")) return fail("no such table: nowhere");
-    DBResult result;
+    DbResult result;
     result.columns = {"n", "v", "t"};
     result.rows = {{json(1), json(std::nan("")), json("<a&b>")}};
     result.hasRows = true;

@@ -24,7 +24,7 @@ TEST(Wire, LinesEscapeMarkupCharactersAndStayValidJSON) {
 TEST(Wire, FromJSONGivesIntegersInRangeAndDoublesOtherwise) {
   json in = json::parse(R"([12, -9223372036854775808, 9223372036854775808, 1.5, "7", true, null,
                             [3, [4.25]], {"n": 1}])");
-  json out = fromJSON(in);
+  json out = fromJson(in);
   EXPECT_TRUE(out[0].is_number_integer());
   EXPECT_EQ(out[0].get<int64_t>(), 12);
   EXPECT_EQ(out[1].get<int64_t>(), std::numeric_limits<int64_t>::min());

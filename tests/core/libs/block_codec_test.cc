@@ -30,14 +30,14 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 }
 
 TEST(HashTest, KnownDigests) {
-  EXPECT_EQ(Hash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(Hash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(hash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(hash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(EncodeTest, LinesOfSeventySixCharactersEachEndingInALineFeed) {
   for (const std::size_t size : {0u, 1u, 56u, 57u, 1000u, 100000u}) {
     const std::string bundle = randomBytes(size, static_cast<unsigned>(size));
-    const std::string body = Encode(bundle);
+    const std::string body = encode(bundle);
     ASSERT_FALSE(body.empty());
     ASSERT_EQ(body.back(), '\n');
     std::size_t lineStart = 0;
@@ -52,7 +52,7 @@ TEST(EncodeTest, LinesOfSeventySixCharactersEachEndingInALineFeed) {
       }
       lineStart = lineEnd + 1;
     }
-    const Result<std::vector<std::uint8_t>> decoded = Decode(body, Hash(bundle));
+    const Result<std::vector<std::uint8_t>> decoded = decode(body, hash(bundle));
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_EQ(*decoded, bytesOf(bundle));
   }
@@ -61,7 +61,7 @@ TEST(EncodeTest, LinesOfSeventySixCharactersEachEndingInALineFeed) {
 TEST(EncodeTest, CompressesAtTheBestLevel) {
   const std::string bundle = replaceAll(std::string(20000, 'x'), "xxxx", "abcd");
   const Result<std::vector<std::uint8_t>> compressed = decodeBase64(
-      replaceAll(Encode(bundle), "\n", ""));
+      replaceAll(encode(bundle), "\n", ""));
   ASSERT_TRUE(compressed.ok());
   ASSERT_GE(compressed->size(), 10u);
   EXPECT_EQ((*compressed)[0], 0x1F);  // gzip magic
@@ -72,11 +72,11 @@ TEST(EncodeTest, CompressesAtTheBestLevel) {
 
 TEST(DecodeTest, ToleratesOtherLineBreaksAndBlankLines) {
   const std::string bundle = randomBytes(3000, 7);
-  const std::string body = Encode(bundle);
+  const std::string body = encode(bundle);
   for (const std::string& variant :
        {replaceAll(body, "\n", "\r\n"), replaceAll(body, "\n", "\n\n \t\n"), "\n\n" + body,
         replaceAll(body, "\n", "")}) {
-    const Result<std::vector<std::uint8_t>> decoded = Decode(variant, Hash(bundle));
+    const Result<std::vector<std::uint8_t>> decoded = decode(variant, hash(bundle));
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_EQ(*decoded, bytesOf(bundle));
   }
@@ -84,8 +84,8 @@ TEST(DecodeTest, ToleratesOtherLineBreaksAndBlankLines) {
 
 TEST(DecodeTest, Failures) {
   const std::string bundle = "export default 42;\n";
-  const std::string body = Encode(bundle);
-  const std::string digest = Hash(bundle);
+  const std::string body = encode(bundle);
+  const std::string digest = hash(bundle);
   std::string upperDigest = digest;
   for (char& c : upperDigest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
@@ -102,7 +102,7 @@ TEST(DecodeTest, Failures) {
   };
   const std::vector<Case> cases = {
       {"UpperCaseDigest", body, upperDigest, std::string(kChecksumMismatch)},
-      {"OtherDigest", body, Hash("other"), std::string(kChecksumMismatch)},
+      {"OtherDigest", body, hash("other"), std::string(kChecksumMismatch)},
       {"IllegalCharacter", "QUJ*\n", digest, "illegal base64 data at input byte 3"},
       {"MissingPadding", "QQ\n", digest, "illegal base64 data at input byte 0"},
       {"PaddingInTheMiddle", "QQ==QUJD", digest, "illegal base64 data at input byte 2"},
@@ -113,11 +113,11 @@ TEST(DecodeTest, Failures) {
       {"Empty", "", digest, "gzip: unexpected end of data"},
   };
   for (const Case& c : cases) {
-    const Result<std::vector<std::uint8_t>> decoded = Decode(c.body, c.digest);
+    const Result<std::vector<std::uint8_t>> decoded = decode(c.body, c.digest);
     ASSERT_FALSE(decoded.ok()) << c.name;
     EXPECT_EQ(decoded.error(), c.error) << c.name;
   }
-  const Result<std::vector<std::uint8_t>> damaged = Decode(flippedData, digest);
+  const Result<std::vector<std::uint8_t>> damaged = decode(flippedData, digest);
   ASSERT_FALSE(damaged.ok());
   EXPECT_TRUE(damaged.error().starts_with("gzip: ") ||
               damaged.error() == kChecksumMismatch)

@@ -45,20 +45,20 @@ TEST(CacheFileName, EscapesTheKeyAsOnePathSegment) {
       {{"\xc3\xa4", "1", ""}, "%C3%A4@1.mjs"},
       {{"..", "..", "/.."}, "..@..%2F...mjs"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CacheFileName(c.spec), c.file);
+  for (const Case& c : cases) EXPECT_EQ(cacheFileName(c.spec), c.file);
 }
 
 TEST_F(CacheTest, StoreCreatesDirectoriesAndCachedReadsTheModuleBack) {
   Manager manager(root_ / "deep" / "libs");
   Spec spec{"@scope/pkg", "1.2.3", "/sub"};
-  EXPECT_FALSE(manager.Cached(spec).has_value());
+  EXPECT_FALSE(manager.cached(spec).has_value());
 
   std::string module = "export default 42;\n";
   module += std::string("\0\xff", 2);  // stored as built, byte for byte
-  ASSERT_TRUE(manager.Store(spec, module).ok());
+  ASSERT_TRUE(manager.store(spec, module).ok());
 
-  EXPECT_EQ(manager.Cached(spec), module);
-  EXPECT_FALSE(manager.Cached(Spec{"@scope/pkg", "1.2.3", ""}).has_value());
+  EXPECT_EQ(manager.cached(spec), module);
+  EXPECT_FALSE(manager.cached(Spec{"@scope/pkg", "1.2.3", ""}).has_value());
   fs::path file = root_ / "deep" / "libs" / "@scope%2Fpkg@1.2.3%2Fsub.mjs";
   EXPECT_TRUE(fs::is_regular_file(file));
   EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
@@ -73,24 +73,24 @@ TEST_F(CacheTest, StoreCreatesDirectoriesAndCachedReadsTheModuleBack) {
 TEST_F(CacheTest, StoreReplacesAnEarlierModuleAndEmptyModulesAreCached) {
   Manager manager(root_);
   Spec spec{"pkg", "1.0.0", ""};
-  ASSERT_TRUE(manager.Store(spec, "old").ok());
-  ASSERT_TRUE(manager.Store(spec, "").ok());
-  EXPECT_EQ(manager.Cached(spec), std::string());
+  ASSERT_TRUE(manager.store(spec, "old").ok());
+  ASSERT_TRUE(manager.store(spec, "").ok());
+  EXPECT_EQ(manager.cached(spec), std::string());
 }
 
 TEST_F(CacheTest, ReadFailuresCountAsNotCached) {
   Manager manager(root_);
   Spec spec{"pkg", "1.0.0", ""};
-  fs::create_directory(root_ / CacheFileName(spec));  // a directory where the file would be
-  EXPECT_FALSE(manager.Cached(spec).has_value());
+  fs::create_directory(root_ / cacheFileName(spec));  // a directory where the file would be
+  EXPECT_FALSE(manager.cached(spec).has_value());
   Manager missing(root_ / "nowhere");
-  EXPECT_FALSE(missing.Cached(spec).has_value());
+  EXPECT_FALSE(missing.cached(spec).has_value());
 }
 
 TEST_F(CacheTest, StoreReportsTheSystemErrorWhenTheDirectoryCannotBeMade) {
   std::ofstream(root_ / "file") << "x";
   Manager manager(root_ / "file" / "libs");
-  Result<void> stored = manager.Store(Spec{"pkg", "1", ""}, "m");
+  Result<void> stored = manager.store(Spec{"pkg", "1", ""}, "m");
   ASSERT_FALSE(stored.ok());
   EXPECT_NE(stored.error().find("Not a directory"), std::string::npos) << stored.error();
 }
@@ -105,8 +105,8 @@ TEST_F(CacheTest, ConcurrentStoresAndReadsSeeWholeModules) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 30; ++i) {
-        if (!manager.Store(spec, (i + t) % 2 ? first : second).ok()) torn = true;
-        std::optional<std::string> read = manager.Cached(spec);
+        if (!manager.store(spec, (i + t) % 2 ? first : second).ok()) torn = true;
+        std::optional<std::string> read = manager.cached(spec);
         if (!read || (*read != first && *read != second)) torn = true;
       }
     });
@@ -128,20 +128,20 @@ TEST_F(CacheTest, StoresOfOneKeyFromManyWritersLeaveOneInputWhole) {
     writers.emplace_back([&, input] {
       Manager own(root_);
       for (int i = 0; i < 20; ++i) {
-        if (!own.Store(spec, input).ok()) failed = true;
+        if (!own.store(spec, input).ok()) failed = true;
       }
     });
   }
   for (auto& writer : writers) writer.join();
   EXPECT_FALSE(failed);
 
-  std::optional<std::string> cached = Manager(root_).Cached(spec);
+  std::optional<std::string> cached = Manager(root_).cached(spec);
   ASSERT_TRUE(cached.has_value());
   EXPECT_NE(std::find(inputs.begin(), inputs.end(), *cached), inputs.end())
       << "a module of " << cached->size() << " bytes that no writer stored";
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(root_)) files.push_back(entry.path().filename());
-  EXPECT_EQ(files, std::vector<std::string>{CacheFileName(spec)});
+  EXPECT_EQ(files, std::vector<std::string>{cacheFileName(spec)});
 }
 
 }  // namespace

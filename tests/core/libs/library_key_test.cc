@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/quoted.h"
+
 namespace tovrel::libs {
 namespace {
 
@@ -22,7 +24,7 @@ TEST(SplitSpecifier, SeparatesPackageNameAndSubpath) {
       {"", "", ""},
   };
   for (const Case& c : cases) {
-    auto [name, subpath] = SplitSpecifier(c.specifier);
+    auto [name, subpath] = splitSpecifier(c.specifier);
     EXPECT_EQ(name, c.name) << c.specifier;
     EXPECT_EQ(subpath, c.subpath) << c.specifier;
   }
@@ -41,7 +43,7 @@ TEST(ParseKey, ReadsNameVersionAndSubpath) {
       {"name@latest", {"name", "latest", ""}},
   };
   for (const Case& c : cases) {
-    Result<Spec> parsed = ParseKey(c.key);
+    Result<Spec> parsed = parseKey(c.key);
     ASSERT_TRUE(parsed.ok()) << c.key << ": " << parsed.error();
     EXPECT_EQ(*parsed, c.spec) << c.key;
   }
@@ -59,7 +61,7 @@ TEST(ParseKey, RejectsKeysWithoutAVersionSeparator) {
       {"a\"b\\c\n", "invalid library key \"a\\\"b\\\\c\\n\""},
   };
   for (const Case& c : cases) {
-    Result<Spec> parsed = ParseKey(c.key);
+    Result<Spec> parsed = parseKey(c.key);
     ASSERT_FALSE(parsed.ok()) << c.key;
     EXPECT_EQ(parsed.error(), c.error);
   }
@@ -67,9 +69,9 @@ TEST(ParseKey, RejectsKeysWithoutAVersionSeparator) {
 
 TEST(Spec, KeyAndSpecifierRoundTripThroughParseKey) {
   Spec spec{"@scope/pkg", "1.2.3", "/sub/x.js"};
-  EXPECT_EQ(spec.Key(), "@scope/pkg@1.2.3/sub/x.js");
-  EXPECT_EQ(spec.Specifier(), "@scope/pkg/sub/x.js");
-  Result<Spec> parsed = ParseKey(spec.Key());
+  EXPECT_EQ(spec.key(), "@scope/pkg@1.2.3/sub/x.js");
+  EXPECT_EQ(spec.specifier(), "@scope/pkg/sub/x.js");
+  Result<Spec> parsed = parseKey(spec.key());
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(*parsed, spec);
 }
@@ -90,7 +92,7 @@ TEST(IsBare, TrueOnlyForPackageNames) {
       {"", false},
       {"node:fs", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsBare(c.specifier), c.bare) << c.specifier;
+  for (const Case& c : cases) EXPECT_EQ(isBare(c.specifier), c.bare) << c.specifier;
 }
 
 TEST(Quoted, EscapesLikeGoQuoting) {
@@ -110,7 +112,7 @@ TEST(Quoted, EscapesLikeGoQuoting) {
       {"\xc2\xa0", "\"\\u00a0\""},          // no-break space is not shown as it is
       {"\xef\xbb\xbf", "\"\\ufeff\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Quoted(c.text), c.quoted);
+  for (const Case& c : cases) EXPECT_EQ(text::quoted(c.text), c.quoted);
 }
 
 }  // namespace

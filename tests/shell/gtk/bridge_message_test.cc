@@ -33,14 +33,14 @@ TEST(BridgeMessage, OnlyMessagesWithTheSecretAreTaken) {
       {R"({"id": 3, "op": "quit", "url": "https://example.org/", "secret": "c0ffee"})", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseBridgeMessage(c.json, kSecret).has_value(), c.taken) << c.json;
+    EXPECT_EQ(parseBridgeMessage(c.json, kSecret).has_value(), c.taken) << c.json;
   }
-  EXPECT_FALSE(ParseBridgeMessage(R"({"id": 1, "method": "AppVersion", "secret": ""})", ""))
+  EXPECT_FALSE(parseBridgeMessage(R"({"id": 1, "method": "AppVersion", "secret": ""})", ""))
       << "an empty secret never matches";
 }
 
 TEST(BridgeMessage, CallsKeepTheirIdMethodAndArguments) {
-  auto message = ParseBridgeMessage(R"({"id": 42, "method": "RunSQL", "args": ["s", "select 1"], "secret": "c0ffee"})", kSecret);
+  auto message = parseBridgeMessage(R"({"id": 42, "method": "RunSQL", "args": ["s", "select 1"], "secret": "c0ffee"})", kSecret);
   ASSERT_TRUE(message);
   const auto& call = std::get<CallMessage>(*message);
   EXPECT_EQ(call.id, 42);
@@ -51,18 +51,18 @@ TEST(BridgeMessage, CallsKeepTheirIdMethodAndArguments) {
 TEST(BridgeMessage, RepliesAndEventsReachThePageAsOneStringArgument) {
   app::Answer result;
   result.resultJson = R"({"text":"a\u2028b"})";
-  EXPECT_EQ(nlohmann::json::parse(ReplyMessage(7, result)), nlohmann::json::parse(R"({"id":7,"result":{"text":"a\u2028b"}})"));
+  EXPECT_EQ(nlohmann::json::parse(replyMessage(7, result)), nlohmann::json::parse(R"({"id":7,"result":{"text":"a\u2028b"}})"));
   app::Answer error{app::Answer::Kind::Error, "", "file not found"};
-  EXPECT_EQ(nlohmann::json::parse(ReplyMessage(8, error)), nlohmann::json::parse(R"({"id":8,"error":"file not found"})"));
+  EXPECT_EQ(nlohmann::json::parse(replyMessage(8, error)), nlohmann::json::parse(R"({"id":8,"error":"file not found"})"));
   app::Answer unknown{app::Answer::Kind::UnknownMethod, "", ""};
-  EXPECT_TRUE(nlohmann::json::parse(ReplyMessage(9, unknown))["error"].is_string());
+  EXPECT_TRUE(nlohmann::json::parse(replyMessage(9, unknown))["error"].is_string());
 
-  std::string event = EventMessage("close-requested", nullptr);
+  std::string event = eventMessage("close-requested", nullptr);
   EXPECT_EQ(nlohmann::json::parse(event), nlohmann::json::parse(R"({"event":"close-requested","payload":null})"));
 
   // The message goes in as a JSON string literal: quotes, backslashes, line separators and
   // "</script>" cannot break out of it.
-  std::string script = ReceiveScript(R"({"x":"\"); alert(1); (\"","y":"</script>)" "\u2028\"}");
+  std::string script = receiveScript(R"({"x":"\"); alert(1); (\"","y":"</script>)" "\u2028\"}");
   std::string prefix = "window.__tovrelReceive && window.__tovrelReceive(";
   ASSERT_TRUE(script.starts_with(prefix));
   ASSERT_TRUE(script.ends_with(");"));

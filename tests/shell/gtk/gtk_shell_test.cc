@@ -72,7 +72,7 @@ class GtkShellTest : public ::testing::Test {
     methods_ = std::make_unique<app::MethodTable>(*notebook_);
     recording_ = std::make_unique<RecordingService>(*methods_);
     GtkShellOptions shellOptions;
-    shellOptions.closeBlocked = [this] { return notebook_->BlockClose(); };
+    shellOptions.closeBlocked = [this] { return notebook_->blockClose(); };
     shell_ = std::make_unique<GtkShell>(*recording_, std::move(shellOptions));
     notebook_->attachShell(shell_.get());
     ASSERT_TRUE(shell_->show());
@@ -99,7 +99,7 @@ class GtkShellTest : public ::testing::Test {
   void TearDown() override {
     if (notebook_) notebook_->attachShell(nullptr);
     shell_.reset();
-    if (notebook_) notebook_->ServiceShutdown();
+    if (notebook_) notebook_->serviceShutdown();
     recording_.reset();
     methods_.reset();
     notebook_.reset();
@@ -199,7 +199,7 @@ TEST_F(GtkShellTest, BoundCallsAnswerAndEventsReachThePage) {
 
 TEST_F(GtkShellTest, ClosingWhileDirtyAsksEachTimeAndConfirmCloseEnds) {
   evaluate("__call(9001, 'SetDirty', [true]); true");
-  ASSERT_TRUE(pumpUntil([&] { return notebook_->BlockClose(); }));
+  ASSERT_TRUE(pumpUntil([&] { return notebook_->blockClose(); }));
   for (int attempt = 1; attempt <= 2; ++attempt) {
     gtk_window_close(shell_->window());
     ASSERT_TRUE(pumpUntil([&] { return eventsNamed("close-requested") == attempt; }))
@@ -273,7 +273,7 @@ TEST_F(GtkShellTest, PageFrameCannotReachTheServiceNorMoveTheApplicationPage) {
   std::vector<std::string> calls = recording_->methods();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "AppVersion[]"), calls.end());
   EXPECT_EQ(std::find(calls.begin(), calls.end(), "SetDirty[true]"), calls.end()) << "a frame's call went through";
-  EXPECT_FALSE(notebook_->BlockClose());
+  EXPECT_FALSE(notebook_->blockClose());
   EXPECT_STREQ(webkit_web_view_get_uri(shell_->webView()), "tovrel://app/");
   EXPECT_EQ(evaluate("location.href"), "\"tovrel://app/\"");
 }

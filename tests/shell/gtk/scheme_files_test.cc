@@ -38,30 +38,30 @@ TEST(SchemeFiles, ServesTheEmbeddedFilesOnlyEachWithItsPolicy) {
       {"file:///etc/passwd", 404},
   };
   for (const Case& c : cases) {
-    SchemeAnswer answer = AnswerSchemeRequest(embedded, c.uri);
+    SchemeAnswer answer = answerSchemeRequest(embedded, c.uri);
     EXPECT_EQ(answer.status, c.status) << c.uri;
     EXPECT_FALSE(headerOf(answer, "Content-Security-Policy").empty()) << c.uri;
     EXPECT_EQ(answer.contentType.find(';'), std::string::npos) << "bare MIME type for WebKit: " << c.uri;
   }
 
-  SchemeAnswer page = AnswerSchemeRequest(embedded, "tovrel://app/");
+  SchemeAnswer page = answerSchemeRequest(embedded, "tovrel://app/");
   EXPECT_EQ(page.body, index->bytes);
   EXPECT_EQ(page.contentType, "text/html");
   EXPECT_EQ(headerOf(page, "Content-Security-Policy"), contentSecurityPolicyFor("index.html"));
 
   if (findAsset(kPageFrameFile)) {
-    SchemeAnswer frame = AnswerSchemeRequest(embedded, "tovrel://app/page-frame.html");
+    SchemeAnswer frame = answerSchemeRequest(embedded, "tovrel://app/page-frame.html");
     EXPECT_EQ(frame.status, 200);
     EXPECT_EQ(headerOf(frame, "Content-Security-Policy"), contentSecurityPolicyFor(kPageFrameFile));
   }
 }
 
 TEST(SchemeFiles, OnlyTheApplicationMayBeTheTopPage) {
-  EXPECT_TRUE(IsApplicationUri("tovrel://app/"));
-  EXPECT_TRUE(IsApplicationUri("tovrel://app/index.html?doc=1"));
+  EXPECT_TRUE(isApplicationUri("tovrel://app/"));
+  EXPECT_TRUE(isApplicationUri("tovrel://app/index.html?doc=1"));
   for (const char* other : {"tovrel://app.evil/", "tovrel://other/", "https://example.org/", "about:blank",
                             "data:text/html,x", "file:///etc/passwd"}) {
-    EXPECT_FALSE(IsApplicationUri(other)) << other;
+    EXPECT_FALSE(isApplicationUri(other)) << other;
   }
 }
 

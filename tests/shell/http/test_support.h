@@ -34,9 +34,9 @@ using test_support::RawResponse;
 inline constexpr std::string_view kToken = "test-token-0123456789abcdef";
 
 // Answers a handful of methods the way the Notebook binding would:
-//   AppVersion () → "0.1.1"          Echo (...) → the argument list
-//   Add (int, int) → sum, else BadArguments       Fail () → Error "disk on fire"
-//   OpenDialog () → the path of the shell's open dialog
+//   appVersion () → "0.1.1"          Echo (...) → the argument list
+//   add (int, int) → sum, else BadArguments       Fail () → Error "disk on fire"
+//   openDialog () → the path of the shell's open dialog
 //   anything else → UnknownMethod
 class FakeService final : public app::Service {
  public:

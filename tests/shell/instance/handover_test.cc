@@ -25,22 +25,22 @@ TEST(HandoverPaths, QueuesPathsInOrderRelativeToTheWorkingDirectory) {
        {"/w/x.tovrel"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HandoverPaths(c.handover), c.expected) << c.name;
+    EXPECT_EQ(handoverPaths(c.handover), c.expected) << c.name;
   }
 }
 
 TEST(HandoverWire, RoundTripsAndRefusesMalformedLines) {
   Handover handover{{"/bin/tovrelkit", "ä b.tovrel", "\"quoted\"\n"}, "/home/ü"};
-  std::string line = EncodeHandover(handover);
+  std::string line = encodeHandover(handover);
   ASSERT_EQ(line.back(), '\n');
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line only";
   line.pop_back();
-  EXPECT_EQ(DecodeHandover(line), handover);
+  EXPECT_EQ(decodeHandover(line), handover);
 
   for (const char* malformed : {"", "[]", "{}", R"({"args": ["a"]})", R"({"cwd": "/"})",
                                 R"({"args": "a", "cwd": "/"})", R"({"args": [1], "cwd": "/"})",
                                 R"({"args": [], "cwd": 3})", R"({"args": [], "cwd": "/")"}) {
-    EXPECT_FALSE(DecodeHandover(malformed)) << malformed;
+    EXPECT_FALSE(decodeHandover(malformed)) << malformed;
   }
 }
 

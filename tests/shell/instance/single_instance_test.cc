@@ -59,7 +59,7 @@ struct Received {
 
 TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirst) {
   Handover first{{"tovrelkit"}, "/"};
-  auto claimed = ClaimInstance(configDir_, first);
+  auto claimed = claimInstance(configDir_, first);
   ASSERT_TRUE(claimed) << claimed.error();
   ASSERT_FALSE(claimed->handedOver);
   ASSERT_TRUE(claimed->instance);
@@ -68,12 +68,12 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirst) {
 
   // A hand-over that arrives before anyone listens waits in the socket's queue.
   Handover second{{"tovrelkit", "a.md", "-x", "/p/b.tovrel"}, "/home/d"};
-  auto handed = ClaimInstance(configDir_, second, std::chrono::milliseconds(200));
+  auto handed = claimInstance(configDir_, second, std::chrono::milliseconds(200));
   ASSERT_FALSE(handed) << "no acknowledgement can come before listen()";
 
   Received received;
   claimed->instance->listen(received.handler());
-  handed = ClaimInstance(configDir_, second);
+  handed = claimInstance(configDir_, second);
   ASSERT_TRUE(handed) << handed.error();
   EXPECT_TRUE(handed->handedOver);
   EXPECT_FALSE(handed->instance);
@@ -85,7 +85,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirst) {
 
 TEST_F(SingleInstanceTest, EndedInstanceLeavesTheDirectoryFreeAndALeftoverSocketIsReplaced) {
   {
-    auto claimed = ClaimInstance(configDir_, {{"tovrelkit"}, "/"});
+    auto claimed = claimInstance(configDir_, {{"tovrelkit"}, "/"});
     ASSERT_TRUE(claimed && claimed->instance);
   }
   EXPECT_FALSE(fs::exists(configDir_ / kInstanceSocketName)) << "the socket goes with the instance";
@@ -100,7 +100,7 @@ TEST_F(SingleInstanceTest, EndedInstanceLeavesTheDirectoryFreeAndALeftoverSocket
   ::close(leftover);
   ASSERT_TRUE(fs::exists(path));
 
-  auto claimed = ClaimInstance(configDir_, {{"tovrelkit"}, "/"});
+  auto claimed = claimInstance(configDir_, {{"tovrelkit"}, "/"});
   ASSERT_TRUE(claimed) << claimed.error();
   EXPECT_FALSE(claimed->handedOver);
   EXPECT_TRUE(claimed->instance);
@@ -115,7 +115,7 @@ TEST_F(SingleInstanceTest, SimultaneousStartsMakeExactlyOneInstance) {
   std::vector<std::thread> starts;
   for (int i = 0; i < kStarts; ++i) {
     starts.emplace_back([&, i] {
-      auto claim = ClaimInstance(configDir_, {{"tovrelkit", std::to_string(i) + ".tovrel"}, "/"});
+      auto claim = claimInstance(configDir_, {{"tovrelkit", std::to_string(i) + ".tovrel"}, "/"});
       std::lock_guard<std::mutex> lock(mu);
       if (claim && claim->instance) claim->instance->listen(received.handler());
       claims.push_back(std::move(claim));
@@ -136,7 +136,7 @@ TEST_F(SingleInstanceTest, SimultaneousStartsMakeExactlyOneInstance) {
 
 TEST_F(SingleInstanceTest, RefusesHandoversFromAnotherUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
-  auto claimed = ClaimInstance(configDir_, {{"tovrelkit"}, "/"});
+  auto claimed = claimInstance(configDir_, {{"tovrelkit"}, "/"});
   ASSERT_TRUE(claimed && claimed->instance);
   Received received;
   claimed->instance->listen(received.handler());
@@ -146,7 +146,7 @@ TEST_F(SingleInstanceTest, RefusesHandoversFromAnotherUser) {
   fs::permissions(claimed->instance->socketPath(), fs::perms::all);
 
   // The child uses system calls only (this process has threads; no allocation after fork).
-  std::string line = EncodeHandover({{"tovrelkit", "/intruder.tovrel"}, "/"});
+  std::string line = encodeHandover({{"tovrelkit", "/intruder.tovrel"}, "/"});
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::string path = claimed->instance->socketPath().string();
@@ -169,7 +169,7 @@ TEST_F(SingleInstanceTest, RefusesHandoversFromAnotherUser) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become the other user; 4: could not connect";
 
   // The instance still serves its own user, and took nothing from the other.
-  auto handed = ClaimInstance(configDir_, {{"tovrelkit", "/mine.tovrel"}, "/"});
+  auto handed = claimInstance(configDir_, {{"tovrelkit", "/mine.tovrel"}, "/"});
   ASSERT_TRUE(handed && handed->handedOver);
   std::vector<Handover> got = received.waitFor(1);
   ASSERT_EQ(got.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(SingleInstanceTest, RefusesHandoversFromAnotherUser) {
 
 TEST_F(SingleInstanceTest, ADirectoryPathTooLongForASocketIsAnError) {
   fs::path deep = configDir_ / std::string(120, 'd');
-  auto claimed = ClaimInstance(deep, {{"tovrelkit"}, "/"});
+  auto claimed = claimInstance(deep, {{"tovrelkit"}, "/"});
   ASSERT_FALSE(claimed);
   EXPECT_NE(claimed.error().find("too long"), std::string::npos) << claimed.error();
 }
