@@ -4,32 +4,11 @@
 
 #include <cstdio>
 
+#include "core/time/civil_date.h"
+
 namespace tovrel::app {
 
 namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-int64_t daysFromCivil(int64_t year, int month, int day) {
-  year -= month <= 2;
-  const int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const int64_t yearOfEra = year - era * 400;
-  const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-void civilFromDays(int64_t days, int64_t& year, int& month, int& day) {
-  days += 719468;
-  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const int64_t dayOfEra = days - era * 146097;
-  const int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-  day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-  month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-  year = yearOfEra + era * 400 + (month <= 2);
-}
 
 int daysInMonth(int64_t year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -64,13 +43,10 @@ std::string formatRfc3339(const Timestamp& time) {
   int64_t local = time.unixSeconds + time.offsetSeconds;
   int64_t days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
   int64_t secondOfDay = local - days * 86400;
-  int64_t year = 0;
-  int month = 0;
-  int day = 0;
-  civilFromDays(days, year, month, day);
+  const timeutil::CivilDate date = timeutil::civilFromDays(days);
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02dT%02d:%02d:%02d",
-                static_cast<long long>(year), month, day, static_cast<int>(secondOfDay / 3600),
+                static_cast<long long>(date.year), date.month, date.day, static_cast<int>(secondOfDay / 3600),
                 static_cast<int>(secondOfDay / 60 % 60), static_cast<int>(secondOfDay % 60));
   std::string out = buffer;
   if (time.nanoseconds != 0) {
@@ -131,7 +107,7 @@ std::optional<Timestamp> parseRfc3339(std::string_view text) {
     return std::nullopt;
   }
   if (at != text.size()) return std::nullopt;
-  int64_t local = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  int64_t local = timeutil::daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
   return Timestamp{local - offset, nanoseconds, offset};
 }
 

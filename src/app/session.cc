@@ -45,15 +45,9 @@ Result<std::shared_ptr<db::Db>> Session::at(std::string_view state) {
   if (isLive(state)) return live();
   std::lock_guard<std::mutex> lock(mu_);
   if (auto cached = inspect_.find(state); cached != inspect_.end()) return cached->second;
-  SharedImage image;
-  if (state == kStateEmpty) {
-    image = emptyImage();
-  } else if (auto snap = snaps_.find(state); snap != snaps_.end()) {
-    image = snap->second;
-  } else {
-    return fail(std::string(kStateUnknown));
-  }
-  auto opened = db::Db::fromSnapshot(*image, options_);
+  Result<SharedImage> image = imageLocked(state);
+  if (!image) return fail(image.error());
+  auto opened = db::Db::fromSnapshot(**image, options_);
   if (!opened) return fail(opened.error());
   std::shared_ptr<db::Db> inspection(std::move(opened).value());
   inspect_.emplace(std::string(state), inspection);
@@ -66,11 +60,8 @@ Result<SharedImage> Session::snapshotOf(std::string_view state) {
     if (!image) return fail(image.error());
     return std::make_shared<const db::Image>(std::move(image).value());
   }
-  if (state == kStateEmpty) return emptyImage();
   std::lock_guard<std::mutex> lock(mu_);
-  auto snap = snaps_.find(state);
-  if (snap == snaps_.end()) return fail(std::string(kStateUnknown));
-  return snap->second;
+  return imageLocked(state);
 }
 
 Result<void> Session::checkpoint(std::string_view cellId) {
@@ -96,13 +87,9 @@ Result<void> Session::restore(std::string_view state) {
   std::shared_ptr<db::Db> target;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    if (state == kStateEmpty) {
-      image = emptyImage();
-    } else if (auto snap = snaps_.find(state); snap != snaps_.end()) {
-      image = snap->second;
-    } else {
-      return fail(std::string(kStateUnknown));
-    }
+    Result<SharedImage> found = imageLocked(state);
+    if (!found) return fail(found.error());
+    image = std::move(found).value();
     target = db_;
   }
   return target->restore(*image);
@@ -160,6 +147,13 @@ size_t Session::checkpointBytes() {
   size_t total = 0;
   for (const auto& [name, image] : snaps_) total += image->size();
   return total;
+}
+
+Result<SharedImage> Session::imageLocked(std::string_view state) {
+  if (state == kStateEmpty) return emptyImage();
+  auto snap = snaps_.find(state);
+  if (snap == snaps_.end()) return fail(std::string(kStateUnknown));
+  return snap->second;
 }
 
 void Session::closeInspect() {

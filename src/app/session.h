@@ -83,6 +83,9 @@ class Session {
  private:
   static bool isLive(std::string_view state) { return state.empty() || state == kStateLive; }
   void closeInspect();  // REQUIRES: mu_ held
+  // The image of a state: the empty image for kStateEmpty, the checkpoint of a cell, or
+  // kStateUnknown. REQUIRES: mu_ held.
+  Result<SharedImage> imageLocked(std::string_view state);
 
   db::Options options_;
   std::mutex mu_;

@@ -8,12 +8,11 @@ import (
 	"tovrelkit/helper/internal/protocol"
 )
 
-// maxLogBytes bounds the output one evaluation sends, so that a cell printing without end
-// cannot flood the application.
+// maxLogBytes is where the worker stops sending an evaluation's output, so that a cell
+// printing without end does not flood the pipe. The bound itself, the cut and the one notice
+// the user reads are the host's (its log collector, with the same 1 MiB): the worker sends
+// output to just past the bound, so the host sees it crossed, and drops everything after.
 const maxLogBytes = 1 << 20
-
-// CutNotice ends a cell's logs when its output passed maxLogBytes.
-const CutNotice = "\n[output cut: the cell wrote more than 1 MiB]\n"
 
 // printer is the interpreter's standard output and standard error: every write becomes
 // one "log" message at once, and always reports all bytes as written.
@@ -34,8 +33,9 @@ func (w *worker) SendDisplay(value any) {
 }
 
 // sendLog sends one log entry of the current cell, counting size bytes against the
-// evaluation's output budget. Printed text that crosses the budget is cut at a character
-// boundary and followed by the notice; everything after is dropped.
+// evaluation's output budget. The entry that crosses the budget is still sent, a long text
+// only to just past the budget (the host cuts it and adds the notice); every entry after it
+// is dropped.
 func (w *worker) sendLog(level string, value any, size int) {
 	id := w.currentCell()
 	w.outMu.Lock()
@@ -45,17 +45,17 @@ func (w *worker) sendLog(level string, value any, size int) {
 	}
 	if w.logBytes+size > maxLogBytes {
 		w.logCut = true
+		// Of a long text only the part up to the first character past the bound is sent:
+		// enough for the host to see the bound crossed, no more over the pipe.
 		if prim, ok := value.(cellpkg.Prim); ok && level == "log" {
-			keep := maxLogBytes - w.logBytes
-			for keep > 0 && !utf8.RuneStart(prim.V[keep]) {
-				keep--
+			keep := maxLogBytes - w.logBytes + 1
+			for keep < len(prim.V) && !utf8.RuneStart(prim.V[keep]) {
+				keep++
 			}
-			if keep > 0 {
-				w.encodeLog(id, "log", cellpkg.PrimText(prim.V[:keep]))
+			if keep < len(prim.V) {
+				value = cellpkg.PrimText(prim.V[:keep])
 			}
 		}
-		w.encodeLog(id, "log", cellpkg.PrimText(CutNotice))
-		return
 	}
 	w.logBytes += size
 	w.encodeLog(id, level, value)

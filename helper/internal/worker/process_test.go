@@ -144,15 +144,21 @@ func TestNaNArgumentAndUnknownReplies(t *testing.T) {
 	}
 }
 
-func TestOutputIsCutAfterOneMiB(t *testing.T) {
+// The worker stops sending once the output passed the bound, so the host (which cuts at the
+// same bound and writes the one notice) sees it go past and nothing beyond one more line.
+func TestOutputStopsJustPastOneMiB(t *testing.T) {
 	p := startProcess(t)
+	const line = "0123456789\n"
 	o := p.eval("c1", "import \"fmt\"\nfor i := 0; i < 200000; i++ { fmt.Println(\"0123456789\") }")
 	text := o.text()
-	if o.err != nil || !strings.HasSuffix(text, CutNotice) {
-		t.Fatalf("error %+v, output ends %q", o.err, text[max(0, len(text)-100):])
+	if o.err != nil {
+		t.Fatalf("error %+v", o.err)
 	}
-	if body := len(text) - len(CutNotice); body != maxLogBytes {
-		t.Errorf("kept %d bytes of output, want %d", body, maxLogBytes)
+	if len(text) <= maxLogBytes || len(text) > maxLogBytes+len(line) {
+		t.Errorf("sent %d bytes of output, want just past %d", len(text), maxLogBytes)
+	}
+	if strings.Contains(text, "output cut") {
+		t.Errorf("the worker wrote a notice of its own: %q", text[max(0, len(text)-100):])
 	}
 	// The next evaluation has its own budget.
 	o = p.eval("c2", "fmt.Println(\"again\")")

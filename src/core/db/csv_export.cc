@@ -5,42 +5,21 @@
 #include <memory>
 
 #include "core/db/csv_writer.h"
+#include "core/db/prepared_statement.h"
+#include "core/db/schema_catalog.h"
 #include "core/db/statement.h"
 
 namespace tovrel::db {
 namespace {
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-Result<PreparedStatement> prepare(sqlite3* conn, const std::string& sql) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(conn, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
-  if (rc != SQLITE_OK) return fail(cleanMessage(conn, rc));
-  return PreparedStatement(statement);
-}
-
-// True when a table or view is called name.
-Result<bool> tableExists(sqlite3* conn, std::string_view name) {
-  auto query = prepare(conn, "SELECT count(*) FROM sqlite_schema WHERE name = ? AND type IN ('table', 'view')");
-  if (!query) return fail(query.error());
-  sqlite3_stmt* statement = query->get();
-  sqlite3_bind_text64(statement, 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  int rc = sqlite3_step(statement);
-  if (rc != SQLITE_ROW) return fail(cleanMessage(conn, rc));
-  return sqlite3_column_int64(statement, 0) > 0;
-}
-
 // REQUIRES: the DB lock is held.
 Result<void> exportLocked(sqlite3* conn, std::string_view name, ByteSink& sink, char separator, bool excel) {
   if (conn == nullptr) return fail("database is closed");
-  auto exists = tableExists(conn, name);
+  auto exists = catalog::tableOrViewExists(conn, name);
   if (!exists) return fail(exists.error());
   if (!*exists) return fail("unknown table " + quoteForMessage(name));
 
-  auto query = prepare(conn, "SELECT * FROM " + quoteIdent(name));
+  auto query = prepareStatement(conn, "SELECT * FROM " + quoteIdent(name));
   if (!query) return fail(query.error());
   sqlite3_stmt* statement = query->get();
   int columnCount = sqlite3_column_count(statement);

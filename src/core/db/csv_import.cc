@@ -7,6 +7,7 @@
 #include "core/db/csv_columns.h"
 #include "core/db/csv_info.h"
 #include "core/db/csv_reader.h"
+#include "core/db/prepared_statement.h"
 #include "core/db/statement.h"
 #include "core/db/unicode.h"
 
@@ -15,17 +16,16 @@ namespace tovrel::db {
 namespace {
 
 // Names come from the cell and need not be valid UTF-8; JSON text must be.
-std::string jsonText(const std::string& text) { return isValidUtf8(text) ? text : replaceInvalidUtf8(text); }
 
 }  // namespace
 
 void to_json(nlohmann::json& out, const CsvResult& result) {
   nlohmann::json columns = nlohmann::json::array();
-  for (const std::string& column : result.columns) columns.push_back(jsonText(column));
-  out = nlohmann::json{{"table", jsonText(result.table)}, {"columns", std::move(columns)}, {"types", result.types}};
-  if (!result.primaryKey.empty()) out["primaryKey"] = jsonText(result.primaryKey);
+  for (const std::string& column : result.columns) columns.push_back(jsonSafeText(column));
+  out = nlohmann::json{{"table", jsonSafeText(result.table)}, {"columns", std::move(columns)}, {"types", result.types}};
+  if (!result.primaryKey.empty()) out["primaryKey"] = jsonSafeText(result.primaryKey);
   out["rows"] = result.rows;
-  out["createSql"] = jsonText(result.createSql);
+  out["createSql"] = jsonSafeText(result.createSql);
 }
 
 namespace {
@@ -85,11 +85,6 @@ std::optional<Error> chooseKey(const std::map<std::string, std::string>& info, c
   return std::nullopt;
 }
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
 // Runs the CREATE and the inserts inside the caller's transaction.
 // REQUIRES: the DB lock is held and a transaction is open.
 std::optional<Error> createAndInsert(sqlite3* conn, const CsvResult& plan, const std::vector<ColumnType>& types,
@@ -101,12 +96,9 @@ std::optional<Error> createAndInsert(sqlite3* conn, const CsvResult& plan, const
   std::string insertSql = "INSERT INTO " + quoteIdent(plan.table) + " VALUES (";
   for (std::size_t i = 0; i < types.size(); ++i) insertSql += i == 0 ? "?" : ", ?";
   insertSql += ")";
-  sqlite3_stmt* raw = nullptr;
-  if (int rc = sqlite3_prepare_v2(conn, insertSql.c_str(), static_cast<int>(insertSql.size()), &raw, nullptr);
-      rc != SQLITE_OK) {
-    return sqlError(rc);
-  }
-  PreparedStatement insert(raw);
+  Result<PreparedStatement> prepared = prepareStatement(conn, insertSql);
+  if (!prepared) return loadError("sql", prepared.error());
+  sqlite3_stmt* raw = prepared->get();
   for (std::size_t row = 0; row < data.size(); ++row) {
     CsvRecord record = data[row];
     for (std::size_t column = 0; column < types.size(); ++column) {

@@ -8,6 +8,7 @@
 #include "core/db/large_buffer.h"
 #include "core/db/split.h"
 #include "core/db/statement.h"
+#include "core/time/duration.h"
 
 namespace tovrel::db {
 namespace {
@@ -121,7 +122,7 @@ ExecOutcome Db::exec(std::string_view text) {
   ExecOutcome outcome;
   for (const Statement& statement : split(text)) {
     if (deadline.passed()) {
-      outcome.error = errorAt("timeout", formatDuration(deadline.limit()), statement.sql,
+      outcome.error = errorAt("timeout", timeutil::formatDuration(deadline.limit()), statement.sql,
                               statement.offset);
       break;
     }

@@ -5,23 +5,13 @@
 #include "core/db/unicode.h"
 
 namespace tovrel::db {
-namespace {
-
-// JSON text must be valid UTF-8; SQLite text need not be. Invalid bytes become U+FFFD, as
-// in every JSON encoder that does not refuse them.
-nlohmann::json jsonText(const std::string& text) {
-  if (isValidUtf8(text)) return text;
-  return replaceInvalidUtf8(text);
-}
-
-}  // namespace
 
 void to_json(nlohmann::json& out, const Value& value) {
   std::visit(
       [&out](const auto& v) {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::string>) {
-          out = jsonText(v);
+          out = jsonSafeText(v);
         } else if constexpr (std::is_same_v<T, Blob>) {
           out = nlohmann::json{{"blob", v.bytes}};
         } else {
@@ -33,15 +23,15 @@ void to_json(nlohmann::json& out, const Value& value) {
 
 void to_json(nlohmann::json& out, const StatementResult& result) {
   out = nlohmann::json::object();
-  out["statement"] = jsonText(result.statement);
+  out["statement"] = jsonSafeText(result.statement);
   out["offset"] = result.offset;
-  out["verb"] = jsonText(result.verb);
-  if (!result.object.empty()) out["object"] = jsonText(result.object);
-  if (!result.name.empty()) out["name"] = jsonText(result.name);
+  out["verb"] = jsonSafeText(result.verb);
+  if (!result.object.empty()) out["object"] = jsonSafeText(result.object);
+  if (!result.name.empty()) out["name"] = jsonSafeText(result.name);
   out["hasRows"] = result.hasRows;
   if (!result.columns.empty()) {
     nlohmann::json columns = nlohmann::json::array();
-    for (const auto& column : result.columns) columns.push_back(jsonText(column));
+    for (const auto& column : result.columns) columns.push_back(jsonSafeText(column));
     out["columns"] = std::move(columns);
   }
   if (!result.rows.empty()) out["rows"] = result.rows;
@@ -53,10 +43,10 @@ void to_json(nlohmann::json& out, const StatementResult& result) {
 
 void to_json(nlohmann::json& out, const Error& error) {
   out = nlohmann::json::object();
-  out["code"] = jsonText(error.code);
-  out["message"] = jsonText(error.message);
+  out["code"] = jsonSafeText(error.code);
+  out["message"] = jsonSafeText(error.message);
   if (!error.params.is_null() && !error.params.empty()) out["params"] = error.params;
-  out["statement"] = jsonText(error.statement);
+  out["statement"] = jsonSafeText(error.statement);
   out["offset"] = error.offset;
   out["length"] = error.length;
 }

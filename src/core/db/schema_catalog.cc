@@ -2,35 +2,20 @@
 
 #include <sqlite3.h>
 
+#include "core/db/prepared_statement.h"
 #include "core/db/statement.h"
 
 namespace tovrel::db::catalog {
-namespace {
 
-// Owns one prepared statement and finalises it on every path.
-class PreparedStatement {
- public:
-  PreparedStatement() = default;
-  ~PreparedStatement() { sqlite3_finalize(stmt_); }
-  PreparedStatement(const PreparedStatement&) = delete;
-  PreparedStatement& operator=(const PreparedStatement&) = delete;
-
-  sqlite3_stmt** out() { return &stmt_; }
-  sqlite3_stmt* get() const { return stmt_; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-}  // namespace
 
 Result<void> queryRows(sqlite3* conn, std::string_view sql,
                                std::initializer_list<std::string_view> params,
                                const std::function<void(sqlite3_stmt*)>& onRow) {
-  PreparedStatement stmt;
-  int rc = sqlite3_prepare_v2(conn, sql.data(), static_cast<int>(sql.size()), stmt.out(), nullptr);
-  if (rc != SQLITE_OK) return fail(cleanMessage(conn, rc));
-  if (stmt.get() == nullptr) return {};  // the text held no statement
+  Result<PreparedStatement> prepared = prepareStatement(conn, sql);
+  if (!prepared) return fail(prepared.error());
+  PreparedStatement& stmt = *prepared;
+  if (stmt == nullptr) return {};  // the text held no statement
+  int rc = SQLITE_OK;
   int index = 1;
   for (std::string_view param : params) {
     // A default-constructed view has no data pointer, which SQLite would bind as NULL.

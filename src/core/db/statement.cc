@@ -10,6 +10,7 @@
 #include "core/db/split.h"
 #include "core/db/unicode.h"
 #include "core/text/quoted.h"
+#include "core/time/duration.h"
 
 namespace tovrel::db {
 namespace {
@@ -90,7 +91,7 @@ struct Run {
     Error error;
     if (deadline != nullptr && deadline->passed()) {
       error.code = "timeout";
-      error.message = formatDuration(deadline->limit());
+      error.message = timeutil::formatDuration(deadline->limit());
     } else if (attachDeniedSince()) {
       // An ATTACH statement is refused while it is prepared; VACUUM INTO attaches its
       // target only while it runs, so a refusal while stepping is a VACUUM even when its
@@ -301,31 +302,5 @@ std::string quoteIdent(std::string_view name) {
 }
 
 std::string quoteForMessage(std::string_view text) { return text::quoted(text); }
-
-std::string formatDuration(std::chrono::milliseconds limit) {
-  int64_t millis = limit.count();
-  if (millis == 0) return "0s";
-  std::string out;
-  if (millis < 0) {
-    out.push_back('-');
-    millis = -millis;
-  }
-  if (millis < 1000) return out + std::to_string(millis) + "ms";
-  const int64_t hours = millis / 3'600'000;
-  const int64_t minutes = millis / 60'000 % 60;
-  const int64_t seconds = millis / 1000 % 60;
-  const int64_t fraction = millis % 1000;
-  if (hours > 0) out += std::to_string(hours) + "h";
-  if (hours > 0 || minutes > 0) out += std::to_string(minutes) + "m";
-  out += std::to_string(seconds);
-  if (fraction > 0) {
-    std::string digits = std::to_string(fraction);
-    digits.insert(0, 3 - digits.size(), '0');
-    while (digits.back() == '0') digits.pop_back();
-    out += "." + digits;
-  }
-  out += "s";
-  return out;
-}
 
 }  // namespace tovrel::db

@@ -65,7 +65,4 @@ std::string quoteIdent(std::string_view name);
 // control characters, as error texts like `unknown table "x"` write names.
 std::string quoteForMessage(std::string_view text);
 
-// A time limit written as a duration: "10s", "200ms", "1.5s".
-std::string formatDuration(std::chrono::milliseconds limit);
-
 }  // namespace tovrel::db

@@ -249,4 +249,8 @@ std::string replaceInvalidUtf8(std::string_view text) {
   return out;
 }
 
+std::string jsonSafeText(std::string_view text) {
+  return isValidUtf8(text) ? std::string(text) : replaceInvalidUtf8(text);
+}
+
 }  // namespace tovrel::db

@@ -34,6 +34,11 @@ bool isValidUtf8(std::string_view text);
 // U+FFFD, the way JSON encoders make text valid.
 std::string replaceInvalidUtf8(std::string_view text);
 
+// Text fit for JSON, which must be valid UTF-8 (SQLite text and CSV bytes need not be): the
+// text itself when it is valid, else with every invalid byte sequence as U+FFFD, as in every
+// JSON encoder that does not refuse them.
+std::string jsonSafeText(std::string_view text);
+
 // Decodes the well-formed UTF-8 sequence at text[at]: sets *length and returns the code
 // point, or returns -1 with *length 1 for an invalid byte.
 // REQUIRES: at < text.size().

@@ -9,6 +9,7 @@
 
 #include "core/gocell/crash_reason.h"
 #include "core/gocell/wire.h"
+#include "core/time/duration.h"
 
 namespace tovrel::gocell {
 
@@ -89,11 +90,6 @@ std::string textMember(const nlohmann::json& message, const char* key) {
 }
 
 }  // namespace
-
-std::string durationText(std::chrono::milliseconds limit) {
-  if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + "s";
-  return std::to_string(limit.count()) + "ms";
-}
 
 Host::Host(WorkerCommand command, HostOptions options) : command_(std::move(command)), options_(options) {}
 
@@ -214,7 +210,7 @@ EvalResult Host::eval(const std::string& cellId, const std::string& code, const 
     if (!message) {
       stopReader(true);
       kill();
-      return EvalResult{std::move(logs).finish(), Error{"timeout", durationText(options_.timeLimit)}};
+      return EvalResult{std::move(logs).finish(), Error{"timeout", timeutil::formatDuration(options_.timeLimit)}};
     }
     if (message->oversized || message->json.is_null()) {
       // Too long to keep, or skipped after the cut: counts against the bound only.

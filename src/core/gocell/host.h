@@ -81,7 +81,4 @@ class Host {
   std::unique_ptr<ChildProcess> worker_;  // GUARDED_BY(mu_); null when not alive
 };
 
-// The time limit as a duration text: "10s", "250ms".
-std::string durationText(std::chrono::milliseconds limit);
-
 }  // namespace tovrel::gocell

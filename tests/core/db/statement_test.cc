@@ -29,15 +29,5 @@ TEST(StatementTest, QuoteForMessageEscapesLikeGo) {
   for (const auto& [text, quoted] : cases) EXPECT_EQ(quoteForMessage(text), quoted);
 }
 
-TEST(StatementTest, FormatDurationLikeGo) {
-  using std::chrono::milliseconds;
-  const std::vector<std::pair<milliseconds, std::string>> cases = {
-      {milliseconds(10'000), "10s"}, {milliseconds(200), "200ms"}, {milliseconds(1'500), "1.5s"},
-      {milliseconds(0), "0s"},       {milliseconds(90'000), "1m30s"},
-      {milliseconds(3'600'000), "1h0m0s"}, {milliseconds(61'050), "1m1.05s"},
-  };
-  for (const auto& [limit, text] : cases) EXPECT_EQ(formatDuration(limit), text);
-}
-
 }  // namespace
 }  // namespace tovrel::db
