@@ -23,10 +23,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/method_table.h"
-#include "app/notebook.h"
+#include "app/binding/method_table.h"
+#include "app/notebook/notebook.h"
 #include "core/gocell/helper_path.h"
-#include "app/config_paths.h"
+#include "app/desktop/desktop.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/main_loop.h"
 #include "shell/http/serve_shell.h"
@@ -137,9 +137,9 @@ int desktop(const CommandLine& commandLine, std::unique_ptr<tovrel::shell::Singl
   shellOptions.closeBlocked = [&notebook] { return notebook.blockClose(); };
   // Local storage (the page's settings) lives with the configuration, so that it survives a
   // restart and tests with their own configuration directory start afresh.
-  if (std::optional<std::filesystem::path> config = tovrel::app::configDir()) {
+  if (std::optional<std::filesystem::path> config = tovrel::app::platformDesktop().configDir()) {
     shellOptions.dataDirectory = (*config / "webview").string();
-    shellOptions.cacheDirectory = (tovrel::app::cacheDir() / "webview").string();
+    shellOptions.cacheDirectory = (tovrel::app::platformDesktop().cacheDir() / "webview").string();
   }
 #ifndef NDEBUG
   shellOptions.developerTools = true;  // debug builds only: the inspector sees the secret
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
 
   // One instance per configuration directory: a later start hands over and ends.
   std::unique_ptr<tovrel::shell::SingleInstance> instance;
-  if (std::optional<std::filesystem::path> config = tovrel::app::configDir()) {
+  if (std::optional<std::filesystem::path> config = tovrel::app::platformDesktop().configDir()) {
     auto claim = tovrel::shell::claimInstance(*config, ownHandover(argc, argv));
     if (!claim) {
       std::cerr << "TovrelKit: running without the one-instance check: " << claim.error() << "\n";

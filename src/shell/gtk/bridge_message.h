@@ -19,7 +19,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/service.h"
+#include "app/binding/service.h"
 
 namespace tovrel::shell::gtk {
 

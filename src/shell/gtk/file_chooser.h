@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "app/shell.h"
+#include "app/notebook/shell.h"
 
 namespace tovrel::shell::gtk {
 

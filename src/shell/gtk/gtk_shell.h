@@ -24,11 +24,11 @@
 #include <memory>
 #include <string>
 
-#include "app/service.h"
+#include "app/binding/service.h"
 #include "core/result.h"
 #include "shell/gtk/file_chooser.h"
 #include "shell/static_files.h"
-#include "app/shell.h"
+#include "app/notebook/shell.h"
 
 namespace tovrel::shell::gtk {
 

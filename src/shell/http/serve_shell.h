@@ -51,13 +51,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/service.h"
+#include "app/binding/service.h"
 #include "core/result.h"
 #include "shell/http/dialog_broker.h"
 #include "shell/http/event_hub.h"
 #include "shell/http/http_server.h"
 #include "shell/static_files.h"
-#include "app/shell.h"
+#include "app/notebook/shell.h"
 
 namespace tovrel::shell::http {
 

@@ -1,0 +1,79 @@
+#include "app/documents/document_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include "core/files/file_io.h"
+#include "core/libs/block_codec.h"
+#include "core/libs/library_key.h"
+
+namespace tovrel::app {
+
+Result<document::Document> loadDocument(const std::filesystem::path& path, libs::Manager& libs) {
+  Result<std::string> text = files::readWholeFile(path);
+  if (!text) return fail(text.error());
+  return parseDocument(*text, libs);
+}
+
+document::Document parseDocument(std::string_view text, libs::Manager& libs) {
+  document::Document doc = document::parse(text);
+  std::vector<document::Embedded> blocks = document::embeddedLibs(doc);
+  if (blocks.empty()) return doc;
+  for (const document::Embedded& block : blocks) {
+    Result<libs::Spec> spec = libs::parseKey(block.key);
+    if (!spec || libs.cached(*spec)) continue;
+    Result<std::vector<std::uint8_t>> bundle = libs::decode(block.body, block.sha);
+    if (!bundle) continue;
+    std::string_view bytes(reinterpret_cast<const char*>(bundle->data()), bundle->size());
+    // A bundle that cannot be stored is not lost for good: the document keeps no copy, but
+    // the library can still be built from the network. Nothing to report to the caller.
+    (void)libs.store(*spec, bytes);
+  }
+  document::setEmbedded(doc, {});
+  return document::parse(document::serialize(doc));
+}
+
+std::string renderDocument(const document::Document& doc,
+                           const std::vector<std::string>& specifiers,
+                           const libs::Manager& libs) {
+  const std::map<std::string, std::string> pinned = document::libs(doc);
+  std::vector<document::Embedded> blocks;
+  std::set<std::string> seenKeys;
+  for (const std::string& specifier : specifiers) {
+    auto [name, subpath] = libs::splitSpecifier(specifier);
+    auto version = pinned.find(name);
+    if (version == pinned.end()) continue;
+    libs::Spec spec{name, version->second, subpath};
+    std::string key = spec.key();
+    if (!seenKeys.insert(key).second) continue;
+    std::optional<std::string> module = libs.cached(spec);
+    if (!module) continue;
+    blocks.push_back(document::Embedded{key, libs::hash(*module), libs::encode(*module)});
+  }
+  std::sort(blocks.begin(), blocks.end(),
+            [](const document::Embedded& a, const document::Embedded& b) { return a.key < b.key; });
+  document::Document rendered = doc;
+  document::setEmbedded(rendered, blocks);
+  return document::serialize(rendered);
+}
+
+Result<void> saveDocument(const std::string& path, const document::Document& doc,
+                          const std::vector<std::string>& specifiers,
+                          const libs::Manager& libs) {
+  if (path.empty()) return fail("no path");
+  std::string text = renderDocument(doc, specifiers, libs);
+  mode_t mode = 0644;
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    mode = existing.st_mode & 0777;
+  }
+  return files::replaceFile(path, text, mode);
+}
+
+std::string serializeDoc(const document::Document& doc) { return document::serialize(doc); }
+
+}  // namespace tovrel::app
