@@ -59,6 +59,12 @@ TEST_F(NotebookTest, EveryMethodOfTheCatalogueIsBound) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(table_.names(), expected);
 
+  // The front end's typed boundary lists the same methods: a sorted JSON array of names.
+  const char* listPath = TOVREL_SOURCE_DIR "/frontend/src/lib/service/methods.json";
+  std::ifstream listed(listPath);
+  ASSERT_TRUE(listed) << "cannot read " << listPath;
+  EXPECT_EQ(json::parse(listed).get<std::vector<std::string>>(), table_.names())
+      << listPath << " differs from the bound methods";
   Answer unknown = table_.call("ServiceShutdown", json::array());
   EXPECT_EQ(unknown.kind, Answer::Kind::UnknownMethod);
   EXPECT_EQ(call("AppVersion", json::array()), "0.1.1");
