@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/notebook.h"
+#include "app/notebook/notebook.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/notebook.h"
+#include "app/notebook/notebook.h"
 #include "core/gocell/helper_path.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/service.h"
+#include "app/binding/service.h"
 #include "shell/http/serve_shell.h"
 #include "test_support/raw_connection.h"
 

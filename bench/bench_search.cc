@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/search.h"
+#include "app/recent/search.h"
 
 extern char** environ;
 

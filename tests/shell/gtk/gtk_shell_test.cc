@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/method_table.h"
-#include "app/notebook.h"
+#include "app/binding/method_table.h"
+#include "app/notebook/notebook.h"
 
 namespace tovrel::shell::gtk {
 namespace {
