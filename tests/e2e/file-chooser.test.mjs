@@ -92,3 +92,32 @@ appTest('the save dialog proposes the name, filters by kind, opens a typed folde
   assert.match(readFileSync(fresh, 'utf8'), /^```css\r?\n```\r?\n$/);
   assert.equal(await ui.tabIsDirty(page, 'fresh.tovrel'), false);
 });
+
+appTest('saving under a name whose notebook exists asks first, about the name with its extension', {}, async (app) => {
+  fillHome(app.filesDir);
+  const existing = join(app.filesDir, 'notes.tovrel');
+  const page = await app.openPage();
+  await ui.welcomePage(page);
+  await ui.tile(page, 'SQL').click();
+  await until(() => ui.tabIsDirty(page, 'Untitled'), 'an unsaved new document');
+  await page.keyboard.press('Control+s');
+
+  const chooser = ui.fileChooser(page);
+  const name = chooser.getByRole('textbox', { name: 'Save as' });
+  await untilListing(page, app.filesDir);
+  // "notes" becomes notes.tovrel, which exists: the box asks instead of replacing it.
+  await name.fill('notes');
+  await name.press('Enter');
+  const question = chooser.getByRole('alert').filter({ hasText: 'already exists' });
+  await question.waitFor();
+  assert.match((await question.textContent()) ?? '', /“notes\.tovrel” already exists\. Replace it\?/);
+  await question.getByRole('button', { name: 'Cancel' }).click();
+  await question.waitFor({ state: 'detached' });
+  assert.equal(readFileSync(existing, 'utf8'), '# Notes\n', 'declining keeps the file');
+
+  await name.press('Enter');
+  await question.getByRole('button', { name: 'Replace' }).click();
+  await chooser.waitFor({ state: 'detached' });
+  await ui.tab(page, 'notes.tovrel').waitFor();
+  assert.match(readFileSync(existing, 'utf8'), /^```sql/);
+});

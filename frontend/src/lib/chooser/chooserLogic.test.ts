@@ -4,6 +4,7 @@ import {
   crumbsOf,
   doneDialogId,
   initialFilterIndex,
+  finalSavePath,
   joinPath,
   matchesFilter,
   parseDialogRequest,
@@ -72,6 +73,24 @@ describe('joinPath', () => {
     ['/home/ann', '/tmp/b.tovrel', '/tmp/b.tovrel'],
   ])('%j + %j = %j', (folder, name, path) => {
     expect(joinPath(folder, name)).toBe(path);
+  });
+});
+
+describe('finalSavePath', () => {
+  const notebook = [
+    { displayName: 'TovrelKit', pattern: '*.tovrel' },
+    { displayName: 'Markdown', pattern: '*.md;*.markdown' },
+  ];
+  it.each([
+    ['/d/b', notebook, '/d/b.tovrel'],
+    ['/d/b.txt', notebook, '/d/b.txt'],
+    ['/d/b.', notebook, '/d/b.'],
+    ['/d.x/b', notebook, '/d.x/b.tovrel'],
+    ['/d/rows', [{ displayName: 'CSV', pattern: '*.csv' }], '/d/rows.csv'],
+    ['/d/any', [{ displayName: '*', pattern: '*.*' }], '/d/any'],
+    ['/d/none', [], '/d/none'],
+  ])('%s becomes what the service writes', (path, filters, expected) => {
+    expect(finalSavePath(path, filters)).toBe(expected);
   });
 });
 

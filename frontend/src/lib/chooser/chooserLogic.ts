@@ -119,6 +119,31 @@ export function joinPath(folder: string, name: string): string {
   return `${folder}/${name}`;
 }
 
+/**
+ * The extension the service gives a saved name that has none: that of the first filter's first
+ * pattern ("*.tovrel;*.md" gives ".tovrel"); "" when that pattern names no plain extension.
+ */
+export function defaultExtension(filters: readonly DialogFilter[]): string {
+  const first = (filters[0]?.pattern ?? '').split(';')[0].trim();
+  const extension = /^\*(\.[^*?.]+)$/.exec(first);
+  return extension ? extension[1] : '';
+}
+
+/**
+ * The file a save answer ends up writing: the service appends the default extension when the
+ * path's last element has no "." at all, so the chooser answers with, and asks about, that name.
+ */
+export function finalSavePath(path: string, filters: readonly DialogFilter[]): string {
+  const lastElement = path.slice(path.lastIndexOf('/') + 1);
+  return lastElement.includes('.') ? path : path + defaultExtension(filters);
+}
+
+/** A path's folder and last element; the folder of "/a" is "/". */
+export function splitPath(path: string): { folder: string; name: string } {
+  const slash = path.lastIndexOf('/');
+  return { folder: slash <= 0 ? '/' : path.slice(0, slash), name: path.slice(slash + 1) };
+}
+
 /** The part of a file name before its extension, for preselecting it in the name field. */
 export function baseNameLength(name: string): number {
   const dot = name.lastIndexOf('.');

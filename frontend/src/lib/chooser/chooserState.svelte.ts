@@ -6,8 +6,10 @@
 import { bridge, type ServeBridge } from '../bridge';
 import { errorMessage } from '../errorMessage';
 import {
+  finalSavePath,
   initialFilterIndex,
   joinPath,
+  splitPath,
   visibleEntries,
   type DialogFilter,
   type DialogRequest,
@@ -69,6 +71,11 @@ export class ChooserSession {
   filterIndex = $state(0);
   /** A listing or an answer is on its way. */
   busy = $state(false);
+  /**
+   * The existing file a save would replace, while the box asks whether to; null otherwise. It is
+   * the name the service will write (with the extension it adds), not the name as typed.
+   */
+  replacing = $state<string | null>(null);
 
   /** Number of the latest listing asked for; older answers are dropped. */
   private latest = 0;
@@ -178,7 +185,38 @@ export class ChooserSession {
     }
     const path = this.chosenPath;
     if (path === null) return false;
+    if (this.request.kind !== 'save') return this.send({ id: this.request.id, path });
+    const final = finalSavePath(path, this.request.filters);
+    if (await this.fileExists(final)) {
+      this.replacing = final;
+      return false;
+    }
+    return this.send({ id: this.request.id, path: final });
+  }
+
+  /** The user agreed to replace the file asked about: answers with it. */
+  async confirmReplace(): Promise<boolean> {
+    const path = this.replacing;
+    if (path === null) return false;
+    this.replacing = null;
     return this.send({ id: this.request.id, path });
+  }
+
+  /** The user declined to replace the file: the box goes back to choosing. */
+  declineReplace(): void {
+    this.replacing = null;
+  }
+
+  /** Whether path names an existing file (a folder that cannot be listed counts as no). */
+  private async fileExists(path: string): Promise<boolean> {
+    const { folder, name } = splitPath(path);
+    let listing: Listing | { error: string };
+    try {
+      listing = await this.service.listDir(folder);
+    } catch {
+      return false;
+    }
+    return !('error' in listing) && listing.entries.some((entry) => !entry.dir && entry.name === name);
   }
 
   /** Answers that the dialog was cancelled. Resolves whether or not the service took it: a dialog the service no longer waits for is over anyway. */

@@ -130,7 +130,42 @@ describe('ChooserSession', () => {
     expect(await session.choose()).toBe(false);
     session.name = 'new notes';
     expect(await session.choose()).toBe(true);
-    expect(service.answers).toEqual([{ id: 9, path: '/home/ann/docs/new notes' }]);
+    expect(service.answers).toEqual([{ id: 9, path: '/home/ann/docs/new notes.tovrel' }]);
+  });
+
+  const csvFilters = [{ displayName: 'CSV', pattern: '*.csv' }];
+  it.each([
+    ['a name without extension whose notebook exists', 'a', undefined, '/home/ann/a.tovrel'],
+    ['the full name of an existing notebook', 'a.tovrel', undefined, '/home/ann/a.tovrel'],
+    ['an export name whose CSV file exists', 'data', csvFilters, '/home/ann/data.csv'],
+    ['a path into another folder', '/home/ann/docs/b.md', undefined, '/home/ann/docs/b.md'],
+  ])('asks before replacing for %s, about the name the service will write', async (_case, typed, filters, existing) => {
+    const session = new ChooserSession(request({ kind: 'save', ...(filters ? { filters } : {}) }), service);
+    await session.start();
+    session.name = typed;
+    expect(await session.choose()).toBe(false);
+    expect(session.replacing).toBe(existing);
+    expect(service.answers).toEqual([]);
+    expect(await session.confirmReplace()).toBe(true);
+    expect(service.answers).toEqual([{ id: 1, path: existing }]);
+  });
+
+  it('answers a new name with the extension added, and declining a replacement answers nothing', async () => {
+    const session = new ChooserSession(request({ kind: 'save' }), service);
+    await session.start();
+    session.name = 'a';
+    await session.choose();
+    session.declineReplace();
+    expect(session.replacing).toBe(null);
+    expect(await session.confirmReplace()).toBe(false);
+    session.name = 'docs.notes';
+    expect(await session.choose()).toBe(true);
+    session.name = 'fresh';
+    expect(await session.choose()).toBe(true);
+    expect(service.answers).toEqual([
+      { id: 1, path: '/home/ann/docs.notes' },
+      { id: 1, path: '/home/ann/fresh.tovrel' },
+    ]);
   });
 
   it('in a save dialog takes a clicked file name, and a typed folder name opens that folder', async () => {

@@ -92,6 +92,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'file.cancel': 'Abbrechen',
   'file.saved': 'Gespeichert',
   'file.error': 'Die Datei konnte nicht geöffnet oder gespeichert werden: {message}',
+  'file.replaceQuestion': '„{name}“ gibt es schon. Ersetzen?',
+  'file.replace': 'Ersetzen',
 
   // Crash backup: toast at start-up.
   'backup.restored':

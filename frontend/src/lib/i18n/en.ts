@@ -94,6 +94,8 @@ export const en = {
   'file.cancel': 'Cancel',
   'file.saved': 'Saved',
   'file.error': 'Could not open or save the file: {message}',
+  'file.replaceQuestion': '“{name}” already exists. Replace it?',
+  'file.replace': 'Replace',
 
   // Crash backup: toast at start-up.
   'backup.restored':

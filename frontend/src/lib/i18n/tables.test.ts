@@ -70,6 +70,7 @@ const callerParameters: Record<string, string[]> = {
   'cell.lines': ['n#one,other'],
   'recent.gone': ['name'],
   'file.saveQuestion': ['name'],
+  'file.replaceQuestion': ['name'],
   'file.error': ['message'],
   'backup.restored': ['n'],
   'sql.rows': ['n#one,other'],
@@ -135,8 +136,8 @@ const areas = [
 const tables = { en, de } as const;
 
 describe('the message tables', () => {
-  it('hold the same 381 keys in the same order', () => {
-    expect(Object.keys(en)).toHaveLength(381);
+  it('hold the same 383 keys in the same order', () => {
+    expect(Object.keys(en)).toHaveLength(383);
     expect(Object.keys(de)).toEqual(Object.keys(en));
   });
 
