@@ -21,6 +21,7 @@ type Chunk struct {
 	Kind string // KindImport, KindDecl or KindStmt
 	Src  string // the chunk's text preceded by (Line-1) line feeds
 	Line int    // 1-based line of the cell on which the chunk begins
+	Off  int    // byte offset in the cell at which the chunk's text begins
 }
 
 type item struct {
@@ -73,7 +74,8 @@ func SplitCell(code string) ([]Chunk, bool) {
 		if end < len(items) {
 			stop = items[end].off
 		}
-		body := text[items[start].off:stop]
+		off := items[start].off
+		body := text[off:stop]
 		kind, line := items[start].kind, items[start].line
 		start = end
 		if strings.TrimSpace(body) == "" {
@@ -82,7 +84,7 @@ func SplitCell(code string) ([]Chunk, bool) {
 		if kind == KindDecl && hasMain {
 			body = renameMain(body)
 		}
-		chunks = append(chunks, Chunk{Kind: kind, Src: strings.Repeat("\n", line-1) + body, Line: line})
+		chunks = append(chunks, Chunk{Kind: kind, Src: strings.Repeat("\n", line-1) + body, Line: line, Off: off})
 	}
 	return chunks, hasMain
 }

@@ -67,6 +67,15 @@ func TestSplitCell(t *testing.T) {
 	for _, c := range cases {
 		t.Run(c.name, func(t *testing.T) {
 			got, hasMain := SplitCell(c.code)
+			// Off is pinned apart: the chunk's text stands at Off in the cell, unless the
+			// chunk was changed (main renamed).
+			for i := range got {
+				body := strings.TrimLeft(got[i].Src, "\n")
+				if !strings.Contains(body, MainName) && !strings.HasPrefix(c.code[got[i].Off:], body) {
+					t.Errorf("chunk %d of %q: Off %d does not point at its text %q", i, c.code, got[i].Off, body)
+				}
+				got[i].Off = 0
+			}
 			if !reflect.DeepEqual(got, c.want) || hasMain != c.hasMain {
 				t.Errorf("SplitCell(%q) =\n  %#v, %v\nwant\n  %#v, %v", c.code, got, hasMain, c.want, c.hasMain)
 			}

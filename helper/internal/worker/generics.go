@@ -119,6 +119,8 @@ func BinarySearchFunc[E, T any](x []E, target T, cmp func(E, T) int) (int, bool)
 // useGenericSupplements compiles the supplements into the interpreter, after the standard
 // symbol tables (and the interpreter's own generic sources) are installed.
 func useGenericSupplements(in *interp.Interpreter) error {
-	_, err := in.Compile(slicesSupplement)
-	return err
+	if _, err := in.Compile(slicesSupplement); err != nil {
+		return err
+	}
+	return useIteratorSupplements(in)
 }

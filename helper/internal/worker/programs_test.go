@@ -39,7 +39,7 @@ func Map[T, U any](xs []T, f func(T) U) []U { out := make([]U, 0, len(xs)); for 
 type Number interface{ ~int | ~float64 }
 func Sum[T Number](xs []T) T { var s T; for _, x := range xs { s += x }; return s }
 fmt.Println(Map([]int{1, 2, 3}, func(i int) string { return fmt.Sprint(i * i) }), Sum([]float64{1.5, 2.5}))`,
-		want: "[1 4 9] 4\n", limitation: "cannot use type func(int) string as type func(int) int"},
+		want: "[1 4 9] 4\n"},
 	{name: "generic types", code: `import "fmt"
 type Stack[T any] struct{ items []T }
 func (s *Stack[T]) Push(v T) { s.items = append(s.items, v) }
@@ -74,7 +74,7 @@ type QueryError struct{ Query string }
 func (e *QueryError) Error() string { return "bad query " + e.Query }
 func find(k string) error { if k == "q" { return &QueryError{k} }; return fmt.Errorf("find %s: %w", k, ErrNotFound) }
 var qe *QueryError
-fmt.Println(errors.Is(find("x"), ErrNotFound), errors.As(find("q"), &qe), qe.Query)`, want: "true true q\n", limitation: "errors: *target must be interface or implement error"},
+fmt.Println(errors.Is(find("x"), ErrNotFound), errors.As(find("q"), &qe), qe.Query)`, want: "true true q\n"},
 	{name: "sort.Slice", code: `import ("fmt"; "sort")
 people := []struct{ Name string; Age int }{{"Al", 30}, {"Bo", 25}, {"Cy", 35}}
 sort.Slice(people, func(i, j int) bool { return people[i].Age < people[j].Age })
@@ -127,18 +127,18 @@ fmt.Println(n >= 0 && n < 10, rand.N(5) < 5)`, want: "true true\n", limitation: 
 	{name: "range over an integer", code: `import "fmt"
 total := 0
 for i := range 5 { total += i }
-fmt.Println(total)`, want: "10\n", limitation: "nil type"},
+fmt.Println(total)`, want: "10\n"},
 	{name: "iterators: maps.Keys and slices.Sorted", code: `import ("fmt"; "maps"; "slices")
-fmt.Println(slices.Sorted(maps.Keys(map[string]int{"b": 1, "a": 2})))`, want: "[a b]\n", limitation: "undefined selector: slices.Sorted"},
+fmt.Println(slices.Sorted(maps.Keys(map[string]int{"b": 1, "a": 2})))`, want: "[a b]\n"},
 	{name: "per-iteration loop variables", code: `import "fmt"
 var fs []func() int
 for i := 0; i < 3; i++ { fs = append(fs, func() int { return i }) }
 for _, f := range fs { fmt.Print(f()) }
-fmt.Println()`, want: "012\n", limitation: "333\n"},
+fmt.Println()`, want: "012\n"},
 	{name: "range over a function", code: `import "fmt"
 func count(n int) func(func(int) bool) { return func(yield func(int) bool) { for i := 0; i < n; i++ { if !yield(i) { return } } } }
 for i := range count(3) { fmt.Print(i) }
-fmt.Println()`, want: "012\n", limitation: "nil type"},
+fmt.Println()`, want: "012\n"},
 }
 
 func TestLearnerPrograms(t *testing.T) {

@@ -12,6 +12,7 @@ import (
 	"github.com/traefik/yaegi/interp"
 
 	"tovrelkit/helper/internal/protocol"
+	"tovrelkit/helper/internal/rewrite"
 	"tovrelkit/helper/internal/source"
 )
 
@@ -24,6 +25,23 @@ func (w *worker) run(code string) (result *protocol.Error) {
 			result = &protocol.Error{Kind: "panic", Message: fmt.Sprint(r)}
 		}
 	}()
+	prepared := w.prepare(code)
+	defer prepared.Commit()
+	if f := prepared.Failure; f != nil {
+		return &protocol.Error{Kind: "compile", Message: f.Message, Line: f.Line, Column: f.Column}
+	}
+	defer func() {
+		if result == nil || result.Kind != "compile" {
+			return
+		}
+		if c := prepared.CheckErr; c != nil {
+			// The type checker's account of the fault is clearer than the interpreter's.
+			result = &protocol.Error{Kind: "compile", Message: c.Message, Line: c.Line, Column: c.Column}
+			return
+		}
+		result.Line, result.Column = prepared.Position(result.Line, result.Column)
+	}()
+	code = prepared.Code
 	chunks, hasMain := source.SplitCell(code)
 	for _, c := range chunks {
 		if c.Kind == source.KindImport {
@@ -49,6 +67,17 @@ func (w *worker) run(code string) (result *protocol.Error) {
 		}
 	}
 	return nil
+}
+
+// prepare rewrites the cell for the interpreter. A fault of the rewrite itself must not
+// cost the cell its run: the cell then goes to the interpreter as written.
+func (w *worker) prepare(code string) (res rewrite.Result) {
+	defer func() {
+		if r := recover(); r != nil {
+			res = rewrite.Result{Code: code}
+		}
+	}()
+	return w.session.Rewrite(code)
 }
 
 // evaluate compiles and runs one piece of cell source in the persistent interpreter state.

@@ -29,6 +29,13 @@ func SandboxSymbols() map[string]map[string]reflect.Value {
 		}
 		out[key] = copied
 	}
+	for key, added := range runtimeSymbols {
+		if table, ok := out[key]; ok {
+			for name, v := range added {
+				table[name] = v
+			}
+		}
+	}
 	for key, wrapped := range templateWrappers {
 		if table, ok := out[key]; ok {
 			for name, v := range wrapped {

@@ -17,6 +17,7 @@ import (
 
 	"tovrelkit/helper/internal/cellpkg"
 	"tovrelkit/helper/internal/protocol"
+	"tovrelkit/helper/internal/rewrite"
 )
 
 // MaxStack is the largest stack a goroutine of the worker may grow to; endless recursion
@@ -43,6 +44,7 @@ type worker struct {
 
 	interp   *interp.Interpreter
 	imported map[string]string // import path -> local name; used by the evaluation goroutine only
+	session  *rewrite.Session  // what earlier cells declared, for the rewrite; evaluation goroutine only
 }
 
 // RunWorker is the whole life of the worker process: it returns nil when in ends, after
@@ -103,6 +105,7 @@ func newWorker(out io.Writer) (*worker, error) {
 		enc:      json.NewEncoder(out),
 		waiting:  map[int64]chan protocol.Msg{},
 		imported: map[string]string{},
+		session:  rewrite.NewSession(),
 	}
 	w.enc.SetEscapeHTML(true)
 	w.interp = interp.New(interp.Options{

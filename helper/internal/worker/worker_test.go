@@ -81,9 +81,10 @@ func TestEvaluationsInProcess(t *testing.T) {
 		{code: "panic(\"boom\")", wantErr: &protocol.Error{Kind: "panic", Message: "boom"}},
 		{code: "fmt.Println(x)", text: "40\n", levels: "log"},
 		// The interpreter crashes compiling this (tovrel was never imported here): a compile error.
-		{code: "rows, err := nowhere.Query(\"SELECT 1\")\nfmt.Println(rows, err)", wantErr: &protocol.Error{Kind: "compile", Message: "the interpreter could not compile this code"}},
+		{code: "rows, err := nowhere.Query(\"SELECT 1\")\nfmt.Println(rows, err)", wantErr: &protocol.Error{Kind: "compile", Message: "undefined: nowhere", Line: 1, Column: 14}},
 		{code: "fmt.Println(x)", text: "40\n", levels: "log"},
-		{code: "var s string = 1", wantErr: &protocol.Error{Kind: "compile", Message: "cannot convert 1 to string", Line: 1, Column: 29}},
+		// Where the type checker and the interpreter both fail a cell, the checker's message wins.
+		{code: "var s string = 1", wantErr: &protocol.Error{Kind: "compile", Message: "cannot use 1 (untyped int constant) as string value in variable declaration", Line: 1, Column: 16}},
 		{code: "import \"os\"", wantErr: &protocol.Error{Kind: "compile", Message: "import \"os\" error: unable to find source related to: \"os\"", Line: 1, Column: 21}},
 		// A failed import does not hide the imports after it from later cells.
 		{code: "import (\n\t\"os\"\n\t\"strconv\"\n)", wantErr: &protocol.Error{Kind: "compile", Message: "import \"os\" error", Line: 2, Column: 8}},
