@@ -22,6 +22,14 @@ func (r *rewriter) errorsAs(call *ast.CallExpr) {
 	if !ok || !r.isCellType(ptr.Elem()) {
 		return
 	}
+	if _, isPtr := ptr.Elem().Underlying().(*types.Pointer); !isPtr {
+		if _, isIface := ptr.Elem().Underlying().(*types.Interface); !isIface {
+			// The interpreter cannot assert an error back to a value (non-pointer) type
+			// of a cell.
+			r.fail(call.Pos(), "errors.As into a %s value is not supported in Go cells; give its Error method a pointer receiver and pass a pointer to a *%s", ptr.Elem(), ptr.Elem())
+			return
+		}
+	}
 	typ, ok := r.typeText(ptr.Elem())
 	if !ok {
 		return

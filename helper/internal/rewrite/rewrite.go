@@ -141,9 +141,9 @@ type edit struct {
 
 // Rewrite checks code against the session and returns it rewritten.
 func (s *Session) Rewrite(code string) Result {
-	chunks, _ := source.SplitCell(code)
+	chunks, hasMain := source.SplitCell(code)
 	r := &rewriter{s: s, code: code, local: map[string]string{}, labels: map[ast.Stmt]string{}}
-	prog, cellImports, cellDeclNames := r.program(chunks)
+	prog, cellImports, cellDeclNames := r.program(chunks, hasMain)
 	r.fset = token.NewFileSet()
 	f, err := parser.ParseFile(r.fset, "cell.go", prog, parser.SkipObjectResolution)
 	res := Result{Code: code, original: code}
@@ -197,7 +197,7 @@ func (s *Session) Rewrite(code string) Result {
 // program builds the checked program: the session's imports, declarations and statement
 // variables, then the cell's declarations at package level and its statements in one
 // function. It returns the cell's imports and the names its declarations declare.
-func (r *rewriter) program(chunks []source.Chunk) (string, map[string]string, map[string]bool) {
+func (r *rewriter) program(chunks []source.Chunk, hasMain bool) (string, map[string]string, map[string]bool) {
 	cellImports := map[string]string{}
 	cellDecls := map[string]bool{}
 	for _, c := range chunks {
@@ -247,10 +247,15 @@ func (r *rewriter) program(chunks []source.Chunk) (string, map[string]string, ma
 		fmt.Fprintf(&b, "var %s %s\n", name, r.s.vars[name])
 	}
 	add := func(c source.Chunk) {
+		// The chunk's text as split (a package clause blanked), with a main function's
+		// own name back, so that it has the length of the cell's text it stands for.
 		text := c.Src[c.Line-1:]
+		if hasMain && c.Kind == source.KindDecl {
+			text = strings.Replace(text, "func "+source.MainName, "func main", 1)
+		}
 		b.WriteString("\n")
 		r.segs = append(r.segs, segment{progOff: b.Len(), cellOff: c.Off, n: len(text)})
-		b.WriteString(r.code[c.Off : c.Off+len(text)])
+		b.WriteString(text)
 		b.WriteString("\n")
 	}
 	for _, c := range chunks {
