@@ -147,7 +147,7 @@ appTest('the side panel opens on a tab, resizes within its limits, goes full wid
 
   await page.getByRole('button', { name: 'Full width' }).click();
   assert.equal(await width(), 1400);
-  assert.equal(await page.getByText('Willkommen bei TovrelKit').isVisible(), false, 'documents hide at full width');
+  assert.equal(await page.getByText('Welcome to TovrelKit').isVisible(), false, 'documents hide at full width');
   await page.getByRole('button', { name: 'Hide panel' }).click();
   await until(async () => !(await panel.isVisible()), 'the panel hides');
   await page.getByRole('button', { name: 'Data', exact: true }).click();

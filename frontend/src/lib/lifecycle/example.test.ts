@@ -45,12 +45,13 @@ function scanCells(text: string): ScannedCell[] {
   return cells;
 }
 
-describe('the example notebook', () => {
-  const cells = scanCells(exampleText);
+describe.each(['de', 'en'] as const)('the example notebook in %s', (language) => {
+  const text = exampleText(language);
+  const cells = scanCells(text);
   const code = cells.filter((cell) => cell.kind === 'code');
 
   it('tours the cell kinds in order', () => {
-    expect(code.map((cell) => cell.info === '' ? cell.lang : `${cell.lang} ${cell.info}`)).toEqual([
+    expect(code.map((cell) => (cell.info === '' ? cell.lang : `${cell.lang} ${cell.info}`))).toEqual([
       'csv table=kunden',
       'sql',
       'sql',
@@ -82,14 +83,47 @@ describe('the example notebook', () => {
   });
 
   it('uses the tovrel package in Go and PDO on the session file in PHP', () => {
-    const go = code.filter((cell) => cell.lang === 'go').map((cell) => cell.body).join('\n');
+    const go = code
+      .filter((cell) => cell.lang === 'go')
+      .map((cell) => cell.body)
+      .join('\n');
     for (const name of ['tovrel.Query', 'tovrel.DB()', 'tovrel.Display']) expect(go).toContain(name);
     const php = code.filter((cell) => cell.lang === 'php');
     for (const cell of php) expect(cell.body).toContain("new PDO('sqlite:/work/tovrel.db')");
   });
 
   it('ends with a line end so that a saved copy round-trips', () => {
-    expect(exampleText.endsWith('\n')).toBe(true);
-    expect(exampleText).not.toContain('\r');
+    expect(text.endsWith('\n')).toBe(true);
+    expect(text).not.toContain('\r');
+  });
+});
+
+describe('the two tours', () => {
+  /** A cell's code without its comment lines, which follow the tour's language. */
+  const withoutComments = (cell: ScannedCell) => cell.body.replace(/^\/\/.*$/gm, '');
+  const german = scanCells(exampleText('de'));
+  const english = scanCells(exampleText('en'));
+
+  it('have the same cells in the same places, with the same code', () => {
+    expect(english.map((cell) => [cell.kind, cell.lang, cell.info])).toEqual(
+      german.map((cell) => [cell.kind, cell.lang, cell.info]),
+    );
+    const code = (cells: ScannedCell[]) => cells.filter((cell) => cell.kind === 'code').map(withoutComments);
+    expect(code(english)).toEqual(code(german));
+  });
+
+  it('speak their own language in the text and the comments', () => {
+    const prose = (cells: ScannedCell[]) =>
+      cells
+        .filter((cell) => cell.kind === 'text')
+        .map((cell) => cell.body)
+        .join('\n');
+    expect(prose(german)).toMatch(/^# Willkommen bei TovrelKit/);
+    expect(prose(english)).toMatch(/^# Welcome to TovrelKit/);
+    for (const germanWord of ['Daten', 'Zelle', 'Bestellung', ' und ', ' die ', ' der '])
+      expect(prose(english)).not.toContain(germanWord);
+    const comments = (cells: ScannedCell[]) => cells.flatMap((cell) => cell.body.match(/^\/\/.*$/gm) ?? []);
+    expect(comments(english)).toHaveLength(comments(german).length);
+    expect(comments(english).join('\n')).not.toMatch(/[äöüß]|Städte|werden/);
   });
 });

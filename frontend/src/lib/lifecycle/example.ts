@@ -1,313 +1,35 @@
-// The built-in example notebook ("Open example"): a German tour of every cell kind that works on
-// one small shop database. The cells build on each other from top to bottom: the CSV cell makes
-// the customer table, SQL adds orders with a foreign key and joins them, the web cells build a
-// page that queries the database, Go and PHP cells read and change the same data.
+// The built-in example notebook ("Open example"): a tour of every cell kind that works on one
+// small shop database, in the interface language. German has the original tour; English has the
+// same tour translated, with the same cells (exampleCells.ts) and therefore the same outputs.
 
-/** A fenced code cell: opening line with language and info, the body, the closing fence. */
-function fence(lang: string, body: string, info = ''): string {
-  const opening = info === '' ? '```' + lang : '```' + lang + ' ' + info;
-  return `${opening}\n${body.replace(/^\n/, '')}\`\`\`\n`;
+import type { LanguageCode } from '../i18n';
+import { exampleCells as cells } from './exampleCells';
+import { englishProse, germanProse, type ExampleProse } from './exampleProse';
+
+const proseOf: Readonly<Record<LanguageCode, ExampleProse>> = { de: germanProse, en: englishProse };
+
+/** The example notebook as file text, for the given interface language. */
+export function exampleText(language: LanguageCode): string {
+  const prose = proseOf[language];
+  return [
+    prose.intro,
+    cells.customers,
+    prose.ordersText,
+    cells.orders,
+    prose.joinText,
+    cells.join,
+    prose.pageText,
+    cells.html,
+    cells.css,
+    cells.script(prose.scriptComments),
+    prose.goText,
+    cells.goQuery,
+    prose.goDbText,
+    cells.goDb,
+    prose.phpText,
+    cells.phpInsert,
+    prose.phpHtmlText,
+    cells.phpHtml,
+    prose.outro,
+  ].join('');
 }
-
-const intro = `# Willkommen bei TovrelKit
-
-Dieses Beispiel ist ein kleiner Rundgang: Ein Notizbuch mischt Text mit Zellen, die etwas tun –
-SQL, CSV, HTML, CSS, JavaScript, Go und PHP. Alle Zellen dieses Dokuments teilen sich **eine**
-SQLite-Datenbank. Mit **Strg+Umschalt+Enter** läuft alles von oben nach unten, mit
-**Strg+Enter** nur die Zelle, in der du gerade schreibst.
-
-Du kannst alles verändern und ausprobieren – gespeichert wird erst, wenn du es willst.
-
-## 1. Daten aus einer CSV-Zelle
-
-Eine CSV-Zelle wird zu einer Tabelle. Der Name steht hinter \`csv\` in der ersten Zeile
-(\`table=kunden\`); die Spalte \`id\` wird automatisch zum Primärschlüssel.
-
-`;
-
-const customers = fence(
-  'csv',
-  `
-id,name,stadt
-1,Anna Becker,Berlin
-2,Ben Schulz,Hamburg
-3,Clara Wolf,München
-4,David Koch,Köln
-5,Emma Richter,Berlin
-`,
-  'table=kunden',
-);
-
-const ordersText = `
-## 2. SQL: eine zweite Tabelle mit Fremdschlüssel
-
-Bestellungen gehören zu Kunden. Der Fremdschlüssel \`kunde_id\` verweist auf \`kunden(id)\` –
-eine Bestellung für einen Kunden, den es nicht gibt, lehnt die Datenbank ab.
-
-`;
-
-const orders = fence(
-  'sql',
-  `
-CREATE TABLE bestellungen (
-  id       INTEGER PRIMARY KEY,
-  kunde_id INTEGER NOT NULL REFERENCES kunden(id),
-  artikel  TEXT NOT NULL,
-  betrag   REAL NOT NULL
-);
-
-INSERT INTO bestellungen (kunde_id, artikel, betrag) VALUES
-  (1, 'Notizbuch', 4.50),
-  (1, 'Kugelschreiber', 2.30),
-  (2, 'Rucksack', 39.90),
-  (3, 'Taschenrechner', 12.00),
-  (3, 'Lineal', 1.80),
-  (5, 'Schreibtischlampe', 24.90);
-`,
-);
-
-const joinText = `
-Ein \`JOIN\` bringt beide Tabellen zusammen: Wer hat wie oft bestellt, und für wie viel?
-
-`;
-
-const join = fence(
-  'sql',
-  `
-SELECT k.name        AS kunde,
-       k.stadt,
-       COUNT(b.id)   AS bestellungen,
-       SUM(b.betrag) AS summe
-FROM kunden AS k
-JOIN bestellungen AS b ON b.kunde_id = k.id
-GROUP BY k.id
-ORDER BY summe DESC;
-`,
-);
-
-const pageText = `
-## 3. Eine kleine Webseite: HTML, CSS und JavaScript
-
-HTML-, CSS- und JavaScript-Zellen bauen gemeinsam eine Seite, die rechts im Bereich „Seite“
-erscheint. JavaScript fragt die Datenbank mit \`sql()\` ab. Werte gehören nie direkt in den
-SQL-Text: Sie werden als Platzhalter \`?\` übergeben – oder du schreibst \`sql\` als Tagged
-Template, dann wird jedes \`\${…}\` automatisch zum Platzhalter.
-
-`;
-
-const html = fence(
-  'html',
-  `
-<h1>Unsere Kundschaft</h1>
-<label>
-  Stadt:
-  <select id="stadt">
-    <option value="">alle</option>
-  </select>
-</label>
-<ul id="kundenliste"></ul>
-<p id="grosse-bestellungen"></p>
-`,
-);
-
-const css = fence(
-  'css',
-  `
-h1 {
-  color: #b4511f;
-  font-size: 1.6rem;
-}
-
-#kundenliste li {
-  margin: 0.2rem 0;
-}
-
-#grosse-bestellungen {
-  font-weight: 600;
-}
-`,
-);
-
-const script = fence(
-  'js',
-  `
-const auswahl = document.querySelector('#stadt');
-const liste = document.querySelector('#kundenliste');
-
-// Die Städte für die Auswahl kommen direkt aus der Datenbank.
-const staedte = await sql('SELECT DISTINCT stadt FROM kunden ORDER BY stadt');
-for (const { stadt } of staedte) {
-  auswahl.append(new Option(stadt, stadt));
-}
-
-// sql() mit Platzhaltern: die Werte werden getrennt vom SQL-Text übergeben.
-async function zeigeKunden(stadt) {
-  const kunden = await sql(
-    "SELECT name, stadt FROM kunden WHERE ? = '' OR stadt = ? ORDER BY name",
-    [stadt, stadt],
-  );
-  liste.replaceChildren(...kunden.map((kunde) => {
-    const eintrag = document.createElement('li');
-    eintrag.textContent = \`\${kunde.name} aus \${kunde.stadt}\`;
-    return eintrag;
-  }));
-  return kunden;
-}
-
-auswahl.addEventListener('change', () => zeigeKunden(auswahl.value));
-display(await zeigeKunden(''));
-
-// Als Tagged Template: \${grenze} wird zum Platzhalter, nicht zu SQL-Text.
-const grenze = 10;
-const [{ anzahl }] = await sql\`SELECT COUNT(*) AS anzahl FROM bestellungen WHERE betrag > \${grenze}\`;
-document.querySelector('#grosse-bestellungen').textContent =
-  \`\${anzahl} Bestellungen über \${grenze} €\`;
-console.log('Fertig – die Seite steht rechts im Bereich „Seite“.');
-`,
-);
-
-const goText = `
-## 4. Go
-
-Go-Zellen erreichen dieselbe Datenbank über das Paket \`tovrel\`: \`tovrel.Query\` liefert die
-Zeilen als Liste, \`tovrel.Display\` zeigt einen Wert als Tabelle unter der Zelle.
-
-`;
-
-const goQuery = fence(
-  'go',
-  `
-import (
-	"fmt"
-	"tovrel"
-)
-
-kunden, err := tovrel.Query("SELECT name, stadt FROM kunden WHERE stadt <> ? ORDER BY name", "Berlin")
-if err != nil {
-	fmt.Println("Fehler:", err)
-} else {
-	fmt.Printf("%d Kunden wohnen nicht in Berlin:\\n", len(kunden))
-	tovrel.Display(kunden)
-}
-`,
-);
-
-const goDbText = `
-\`tovrel.DB()\` gibt dir ein ganz normales \`*sql.DB\` aus der Standardbibliothek – mit
-\`Query\`, \`Scan\` und allem, was dazugehört.
-
-`;
-
-const goDb = fence(
-  'go',
-  `
-import (
-	"fmt"
-	"tovrel"
-)
-
-db := tovrel.DB()
-zeilen, err := db.Query(\`
-	SELECT k.name, SUM(b.betrag)
-	FROM kunden AS k JOIN bestellungen AS b ON b.kunde_id = k.id
-	GROUP BY k.id
-	ORDER BY 2 DESC\`)
-if err != nil {
-	panic(err)
-}
-for zeilen.Next() {
-	var name string
-	var summe float64
-	if err := zeilen.Scan(&name, &summe); err != nil {
-		panic(err)
-	}
-	fmt.Printf("%-18s %7.2f €\\n", name, summe)
-}
-zeilen.Close()
-`,
-);
-
-const phpText = `
-## 5. PHP
-
-PHP-Zellen öffnen die Datenbank mit PDO unter \`/work/tovrel.db\`. Was sie dort ändern, sehen
-alle Zellen darunter. (Beim ersten Mal bietet TovrelKit an, PHP herunterzuladen.)
-
-`;
-
-const phpInsert = fence(
-  'php',
-  `
-$db = new PDO('sqlite:/work/tovrel.db');
-$db->setAttribute(PDO::ATTR_ERRMODE, PDO::ERRMODE_EXCEPTION);
-
-$neu = $db->prepare('INSERT INTO bestellungen (kunde_id, artikel, betrag) VALUES (?, ?, ?)');
-$neu->execute([4, 'Füller', 18.50]);
-echo "Neue Bestellung Nr. ", $db->lastInsertId(), "\\n\\n";
-
-foreach ($db->query('SELECT artikel, betrag FROM bestellungen WHERE kunde_id = 4') as $zeile) {
-    printf("%-12s %6.2f €\\n", $zeile['artikel'], $zeile['betrag']);
-}
-`,
-);
-
-const phpHtmlText = `
-Mit \`output=html\` in der ersten Zeile wird die Ausgabe als HTML in die Seite geschrieben.
-
-`;
-
-const phpHtml = fence(
-  'php',
-  `
-<?php
-$db = new PDO('sqlite:/work/tovrel.db');
-$umsatz = $db->query(
-    'SELECT k.name, SUM(b.betrag) AS summe
-     FROM kunden AS k JOIN bestellungen AS b ON b.kunde_id = k.id
-     GROUP BY k.id ORDER BY summe DESC'
-)->fetchAll(PDO::FETCH_ASSOC);
-?>
-<h2>Umsatz pro Kunde (aus PHP)</h2>
-<table>
-  <tr><th>Kunde</th><th>Umsatz</th></tr>
-<?php foreach ($umsatz as $zeile): ?>
-  <tr>
-    <td><?= htmlspecialchars($zeile['name']) ?></td>
-    <td><?= number_format($zeile['summe'], 2, ',', '.') ?> €</td>
-  </tr>
-<?php endforeach; ?>
-</table>
-`,
-  'output=html',
-);
-
-const outro = `
-## Wie geht es weiter?
-
-Rechts im Bereich „Daten“ siehst du die Tabellen der Datenbank – auch so, wie sie nach jeder
-einzelnen Zelle aussahen. Neue Zellen fügst du zwischen den Zellen ein. Viel Spaß beim
-Ausprobieren!
-`;
-
-/** The example notebook as file text. */
-export const exampleText: string = [
-  intro,
-  customers,
-  ordersText,
-  orders,
-  joinText,
-  join,
-  pageText,
-  html,
-  css,
-  script,
-  goText,
-  goQuery,
-  goDbText,
-  goDb,
-  phpText,
-  phpInsert,
-  phpHtmlText,
-  phpHtml,
-  outro,
-].join('');

@@ -167,6 +167,18 @@ describe('open', () => {
   });
 });
 
+describe('openExample', () => {
+  it.each([
+    ['en', /^# Welcome to TovrelKit/],
+    ['de', /^# Willkommen bei TovrelKit/],
+  ] as const)('opens the tour in the interface language %s', async (language, heading) => {
+    i18n.lang = language;
+    await openExample();
+    const [text] = service.argsOf('Parse')[0] as [string];
+    expect(text).toMatch(heading);
+  });
+});
+
 describe('save', () => {
   it('proposes Example.tovrel for the example and shows the file name afterwards', async () => {
     await openExample();

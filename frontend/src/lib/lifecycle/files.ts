@@ -7,7 +7,7 @@
 import { tick } from 'svelte';
 import { bridge } from '../bridge';
 import { errorMessage } from '../errorMessage';
-import { t } from '../i18n';
+import { i18n, t } from '../i18n';
 import { collectImports } from '../run/imports';
 import { resetSession } from '../run/session';
 import { alertBox } from '../shell/dialogs.svelte';
@@ -79,10 +79,10 @@ export async function open(path = ''): Promise<void> {
   }
 }
 
-/** Opens the built-in example (no file; Save proposes "Example.tovrel" in English). */
+/** Opens the built-in example in the interface language (no file; Save proposes "Example.tovrel" in English). */
 export async function openExample(): Promise<void> {
   try {
-    const parsed = await bridge().call('Parse', exampleText);
+    const parsed = await bridge().call('Parse', exampleText(i18n.lang));
     const doc = targetDocument();
     docs.load(parsed, '', doc);
     doc.example = true;
