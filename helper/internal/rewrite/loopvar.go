@@ -28,12 +28,15 @@ func (r *rewriter) loopVarFor(n *ast.ForStmt) {
 	_, mutated := r.escapes(n.Body, vars)
 	hidden := r.renameInHeader(vars, n.Init, n.Cond, n.Post)
 	names, hiddenNames := joinNames(vars, hidden)
-	r.insert(n.Body.Lbrace+1, " "+names+" := "+hiddenNames+";")
+	// The body stays a block of its own, where it may declare the same names again.
+	r.insert(n.Body.Lbrace+1, " "+names+" := "+hiddenNames+"; {")
 	if !mutated {
+		r.close(n.Body.Rbrace, "}")
 		return
 	}
 	back := hiddenNames + " = " + names
 	r.close(n.Body.Rbrace, "; "+back+";")
+	r.close(n.Body.Rbrace, "}")
 	for _, c := range r.continuesOf(n) {
 		r.replace(c.Pos(), c.End(), "{ "+back+"; "+r.src(c)+" }")
 	}
@@ -56,7 +59,8 @@ func (r *rewriter) loopVarRange(n *ast.RangeStmt) {
 	}
 	hidden := r.renameInHeader(vars)
 	names, hiddenNames := joinNames(vars, hidden)
-	r.insert(n.Body.Lbrace+1, " "+names+" := "+hiddenNames+";")
+	r.insert(n.Body.Lbrace+1, " "+names+" := "+hiddenNames+"; {")
+	r.close(n.Body.Rbrace, "}")
 }
 
 type loopVar struct {

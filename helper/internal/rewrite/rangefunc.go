@@ -79,7 +79,9 @@ func (r *rewriter) rangeFunc(n *ast.RangeStmt, stack []ast.Node) {
 	}
 	l.prefix = len(r.edits)
 	r.replace(l.start, n.X.Pos(), "{ var "+l.ctl+" int; _ = "+l.ctl+"; (")
-	r.replace(n.X.End(), n.Body.Lbrace+1, ")(func("+strings.Join(params, ", ")+") bool { "+strings.Join(assign, " "))
+	// The body is a block of its own inside the closure, where it may declare the
+	// parameters' names again.
+	r.replace(n.X.End(), n.Body.Lbrace+1, ")(func("+strings.Join(params, ", ")+") bool { "+strings.Join(assign, " ")+"{")
 }
 
 // innermostFuncLoop gives the range-over-function loop whose body holds the top of the
@@ -246,7 +248,7 @@ func (r *rewriter) finishRangeFuncs() {
 			}
 			r.edits[l.prefix].text = strings.TrimSuffix(r.edits[l.prefix].text, "(") + decl + "("
 		}
-		r.replace(l.n.Body.Rbrace, l.n.Body.Rbrace+1, "; return true }); "+strings.Join(l.exits, " ")+" }")
+		r.replace(l.n.Body.Rbrace, l.n.Body.Rbrace+1, "}; return true }); "+strings.Join(l.exits, " ")+" }")
 	}
 }
 

@@ -35,7 +35,9 @@ func (r *rewriter) rangeInt(n *ast.RangeStmt) {
 			head += " " + key + " = " + c + ";"
 		}
 	}
-	r.replace(n.X.End(), n.Body.Lbrace+1, head)
+	// The body stays a block of its own, where it may declare the key's name again.
+	r.replace(n.X.End(), n.Body.Lbrace+1, head+" {")
+	r.close(n.Body.Rbrace, "}")
 }
 
 func isBlank(e ast.Expr) bool {
