@@ -209,10 +209,12 @@ test-go: build/tovrelkit-helper $(LIBS_FIXTURES) $(PHP_STANDIN)
 	cd helper && TOVRELKIT_HELPER=$(CURDIR)/build/tovrelkit-helper $(PHP_STANDIN_ENV) $(GO) test -race -count=1 ./...
 	cd helper && CGO_ENABLED=0 $(GO) test -count=1 ./internal/sandbox
 
-# Recursive Fibonacci in the interpreter against the same code compiled; the first build of
+# Recursive Fibonacci in the interpreter against the same code compiled; the rewrite of a
+# 30-line Go cell and a warm one-line print in the Go worker; the first build of
 # lodash-es from a loopback CDN, split into fetching and bundling.
 bench-go: build/tovrelkit-helper $(LIBS_FIXTURES) $(PHP_STANDIN) $(RUBY_WASM)
 	cd helper && $(GO) run ./internal/bench/fibratio
+	cd helper && $(GO) test -run '^$$' -bench 'Rewrite|RunOneLinePrint' ./internal/rewrite ./internal/worker
 	cd helper && $(GO) run ./internal/bench/libsbuild
 	cd helper && $(GO) run ./internal/bench/phpruntime $(CURDIR)/$(RUBY_WASM) $(CURDIR)/$(PHP_STANDIN)
 

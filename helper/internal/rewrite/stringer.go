@@ -10,8 +10,9 @@ import (
 // print a Day with a String method as its number. The arguments that fmt would print
 // through String or Error (the verbs v, s, q, x and X; every argument of Print and Println)
 // are rewritten to call the method themselves. Other verbs (%d of a Day) keep the value.
-// What cannot be arranged so is refused: a cell type's Format or GoString method, and a
-// cell type with such a method printed inside a slice, map, array or struct.
+// Slices, arrays and maps of such values become the same collections of their texts. What
+// cannot be arranged so is refused: a cell type's Format or GoString method, and a cell
+// type with such a method printed inside a struct, a map's key or a nested collection.
 
 // printFuncs maps fmt's printing functions to the index of their format (-1: none) and of
 // their first printed argument.
@@ -101,6 +102,9 @@ func (r *rewriter) printArg(a ast.Expr, v verb) {
 	}
 	kind := r.methodKind(t)
 	if kind == "" {
+		if r.printElements(a, t) {
+			return
+		}
 		if inner := r.containedMethodType(t, map[types.Type]bool{}); inner != nil {
 			r.fail(a.Pos(), "printing a %s with fmt: the String or Error method of %s inside it is not seen by fmt in Go cells; print its elements one by one", t, inner)
 		}
@@ -283,4 +287,49 @@ func parseVerbs(format string) ([]verb, bool) {
 		out = append(out, v)
 	}
 	return out, indexed
+}
+
+// printElements rewrites a slice, array or map (by its values) whose elements fmt would
+// print through String or Error into the same collection of those texts, which fmt prints
+// alike. It tells whether it did.
+func (r *rewriter) printElements(a ast.Expr, t types.Type) bool {
+	var elem, key types.Type
+	switch u := t.Underlying().(type) {
+	case *types.Slice:
+		elem = u.Elem()
+	case *types.Array:
+		elem = u.Elem()
+	case *types.Map:
+		elem, key = u.Elem(), u.Key()
+		if r.methodKind(key) != "" || r.containedMethodType(key, map[types.Type]bool{}) != nil {
+			return false
+		}
+	default:
+		return false
+	}
+	kind := r.methodKind(elem)
+	if kind == "" {
+		return false
+	}
+	typ, ok1 := r.typeText(t)
+	text := "x." + kind + "()"
+	_, isIface := elem.Underlying().(*types.Interface)
+	if isIface || isPointer(elem) {
+		text = "func() string { if x == nil { return \"<nil>\" }; return x." + kind + "() }()"
+	}
+	if key == nil {
+		if !ok1 {
+			return false
+		}
+		r.insert(a.Pos(), "func(xs "+typ+") []string { out := make([]string, len(xs)); for i, x := range xs { out[i] = "+text+" }; return out }(")
+		r.close(a.End(), ")")
+		return true
+	}
+	keyTyp, ok2 := r.typeText(key)
+	if !ok1 || !ok2 {
+		return false
+	}
+	r.insert(a.Pos(), "func(m "+typ+") map["+keyTyp+"]string { if m == nil { return nil }; out := make(map["+keyTyp+"]string, len(m)); for k, x := range m { out[k] = "+text+" }; return out }(")
+	r.close(a.End(), ")")
+	return true
 }

@@ -49,3 +49,12 @@ fmt.Println(wrapped)
 fmt.Println(errors.Unwrap(wrapped))
 var st fmt.Stringer = Wed
 fmt.Println(st)
+week := []Day{Mon, Tue, Wed}
+fmt.Println(week, [2]Day{Wed, Mon})
+fmt.Printf("%v|%q\n", week, week[:2])
+plan := map[string]Day{"gym": Tue, "swim": Mon}
+fmt.Println(plan)
+errs := []error{ParseError{1, "a"}, nil, errors.New("plain")}
+fmt.Println(errs)
+points := []*Point{{1, 1}, nil}
+fmt.Println(points)
