@@ -30,6 +30,10 @@ type Session struct {
 	imports map[string]string // local name -> import path
 	decls   []declEntry       // package-level declarations, in the order evaluated
 	vars    map[string]string // top-level statement variables -> their type as source
+	// opaque holds top-level statement variables whose type cannot be written in the
+	// cells' terms (its package is not imported by name); the checker's "undefined" for
+	// them is an artefact of the checked program and ignored.
+	opaque map[string]bool
 }
 
 type declEntry struct {
@@ -39,7 +43,7 @@ type declEntry struct {
 
 // NewSession starts an empty session.
 func NewSession() *Session {
-	return &Session{imports: map[string]string{}, vars: map[string]string{}}
+	return &Session{imports: map[string]string{}, vars: map[string]string{}, opaque: map[string]bool{}}
 }
 
 // Failure is a construct refused before the interpreter sees it, at the cell's line and
@@ -171,6 +175,9 @@ func (s *Session) Rewrite(code string) Result {
 			if strings.HasPrefix(te.Msg, "declared and not used") || strings.Contains(te.Msg, "imported and not used") {
 				return
 			}
+			if name, ok := strings.CutPrefix(te.Msg, "undefined: "); ok && s.opaque[name] {
+				return
+			}
 			if off, ok := r.cellOffset(te.Pos); ok {
 				line, col := lineCol(code, off)
 				firstErr = &Diag{Line: line, Column: col, Message: te.Msg}
@@ -283,7 +290,8 @@ func (s *Session) remember(r *rewriter, imports map[string]string, declared map[
 	if len(declared) > 0 {
 		kept := s.decls[:0]
 		for _, d := range s.decls {
-			if !anyIn(d.names, declared) {
+			// A type declared again loses the methods of its earlier declaration.
+			if !anyIn(d.names, declared) && !(len(d.names) == 1 && declared[strings.Split(d.names[0], ".")[0]] && strings.Contains(d.names[0], ".")) {
 				kept = append(kept, d)
 			}
 		}
@@ -299,6 +307,7 @@ func (s *Session) remember(r *rewriter, imports map[string]string, declared map[
 		for _, n := range declNames(r.code[start : end+1]) {
 			names = append(names, n)
 			delete(s.vars, n)
+			delete(s.opaque, n)
 		}
 		s.decls = append(s.decls, declEntry{names: names, text: r.code[start : end+1]})
 	}
@@ -320,8 +329,10 @@ func (s *Session) remember(r *rewriter, imports map[string]string, declared map[
 		}
 		if t, ok := r.typeText(v.Type()); ok {
 			s.vars[name] = t
+			delete(s.opaque, name)
 		} else {
 			delete(s.vars, name)
+			s.opaque[name] = true
 		}
 	}
 }

@@ -77,6 +77,12 @@ func TestRewrite(t *testing.T) {
 			fail: "String or Error method of main.Day inside it",
 		},
 		{
+			name:   "a variable of a type the cells cannot name stays known, a type declared again drops its old methods",
+			before: []string{"import \"tovrel\"\ndb := tovrel.DB()\n_ = db", "type T int\nfunc (T) M() int { return 1 }", "type T string"},
+			code:   "func (T) M() string { return \"\" }\nfor i := range 2 { _ = db }\n",
+			want:   "func (T) M() string { return \"\" }\nfor tovrelI1__, tovrelN2__ := int(0), int(2); tovrelI1__ < tovrelN2__; tovrelI1__++ { i := tovrelI1__; _ = i; { _ = db }}\n",
+		},
+		{
 			name: "a cell the checker rejects is left as written",
 			code: "for i := range 3 { undefinedName(i) }\n",
 			want: "for i := range 3 { undefinedName(i) }\n",
