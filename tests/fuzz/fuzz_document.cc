@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Document withLibs = document;
   setLibs(withLibs, {{"@scope/a", "^1.2.3"}, {"b", "1.0.0"}});
-  const auto libs = libs(withLibs);
-  (void)libs;
+  const auto declared = tovrel::document::libs(withLibs);
+  (void)declared;
   setLibs(withLibs, {});
 
   Document embedded = document;
