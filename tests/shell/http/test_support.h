@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/service.h"
+#include "app/binding/service.h"
 #include "test_support/raw_connection.h"
 #include "shell/http/serve_shell.h"
 
