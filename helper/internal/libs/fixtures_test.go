@@ -56,4 +56,6 @@ func runInNode(t *testing.T, module []byte, script string) string {
 	return strings.TrimSpace(string(out))
 }
 
-func jsString(s string) string { return "'" + strings.NewReplacer(`\`, `\\`, `'`, `\'`).Replace(s) + "'" }
+func jsString(s string) string {
+	return "'" + strings.NewReplacer(`\`, `\\`, `'`, `\'`).Replace(s) + "'"
+}

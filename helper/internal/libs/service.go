@@ -14,17 +14,23 @@ import (
 // maxLine bounds one request line (requests are small: a name or a library).
 const maxLine = 1 << 20
 
+// MaxModuleBytes bounds a built module: its reply line must stay well within what the
+// application reads as one line (64 MiB, JSON escapes included), or the request would go
+// unanswered until the application's time limit.
+const MaxModuleBytes = 32 << 20
+
 // Service answers the requests of the library service.
 type Service struct {
-	config   Config
-	registry *Registry
-	fetcher  *Fetcher // nil when the CDN address is unusable; then fetchErr says why
-	fetchErr error
+	config    Config
+	maxModule int
+	registry  *Registry
+	fetcher   *Fetcher // nil when the CDN address is unusable; then fetchErr says why
+	fetchErr  error
 }
 
 // NewService makes the service for the base addresses of config.
 func NewService(config Config) *Service {
-	s := &Service{config: config, registry: NewRegistry(config.Registry)}
+	s := &Service{config: config, maxModule: MaxModuleBytes, registry: NewRegistry(config.Registry)}
 	s.fetcher, s.fetchErr = NewFetcher(config.CDN)
 	return s
 }
@@ -91,6 +97,9 @@ func (s *Service) answer(line []byte) (reply any) {
 			return protocol.LibsReply{ID: req.ID, Error: s.fetchErr.Error()}
 		}
 		module, err := Bundle(ctx, s.config.CDN, *req.Spec, s.fetcher.Fetch)
+		if err == nil && len(module) > s.maxModule {
+			err = fmt.Errorf("the module built for %s is too large: %d bytes, at most %d", EntryAddress(s.config.CDN, *req.Spec), len(module), s.maxModule)
+		}
 		if err != nil {
 			return protocol.LibsReply{ID: req.ID, Error: err.Error()}
 		}

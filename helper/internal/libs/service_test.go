@@ -40,7 +40,9 @@ func TestService_AnswersEveryRequestByID(t *testing.T) {
 		},
 		5: func(r map[string]any) bool { return r["fail"] == "bundle: no spec" },
 		6: func(r map[string]any) bool { return r["fail"] == "unknown op frobnicate" },
-		0: func(r map[string]any) bool { return strings.HasPrefix(fmt.Sprint(r["fail"]), "cannot decode request: ") },
+		0: func(r map[string]any) bool {
+			return strings.HasPrefix(fmt.Sprint(r["fail"]), "cannot decode request: ")
+		},
 	}
 	if len(replies) != len(want) {
 		t.Fatalf("%d distinct replies, want %d: %v", len(replies), len(want), replies)
@@ -49,6 +51,23 @@ func TestService_AnswersEveryRequestByID(t *testing.T) {
 		if !ok(replies[id]) {
 			t.Errorf("reply %d = %.300v", id, replies[id])
 		}
+	}
+}
+
+func TestService_ModuleTooLargeToReply(t *testing.T) {
+	_, cdn := startCDN(t)
+	service := NewService(Config{Registry: "http://127.0.0.1:1", CDN: cdn.URL})
+	service.maxModule = 64 << 10 // lodash-es minified is about 95 KiB, preact about 11 KiB
+	replies := serve(t, service, []string{
+		`{"id":1,"op":"bundle","spec":{"name":"lodash-es","version":"` + lodashVersion + `","subpath":""}}`,
+		`{"id":2,"op":"bundle","spec":{"name":"preact","version":"` + preactVersion + `","subpath":""}}`,
+	})
+	wantPrefix := "the module built for " + cdn.URL + "/lodash-es@" + lodashVersion + "?target=es2022 is too large: "
+	if got, _ := replies[1]["error"].(string); !strings.HasPrefix(got, wantPrefix) || !strings.HasSuffix(got, " bytes, at most 65536") || replies[1]["module"] != nil {
+		t.Errorf("reply 1 = %.200v, want an error beginning %q", replies[1], wantPrefix)
+	}
+	if m, _ := replies[2]["module"].(string); len(m) == 0 || replies[2]["error"] != nil {
+		t.Errorf("reply 2 = %.200v, want preact's module", replies[2])
 	}
 }
 
