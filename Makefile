@@ -50,6 +50,11 @@ FRONTEND_DIST := frontend/dist/licenses-go.json
 # Real npm packages (lodash-es, preact, d3-array) that the library service's tests and
 # benchmark serve from a loopback CDN, installed by npm ci from their committed lock file.
 LIBS_FIXTURES := helper/internal/libs/testdata/npm/node_modules/.package-lock.json
+# The WASI stand-in of the PHP module (built below), named to the tests that run PHP cells, and
+# the 15 MB WASI module on which the PHP host's benchmark measures compile times.
+PHP_STANDIN := build/php-standin.wasm
+PHP_STANDIN_ENV := TOVRELKIT_PHP_STANDIN=$(CURDIR)/$(PHP_STANDIN)
+RUBY_WASM := build/bench-ruby/package/dist/ruby.wasm
 
 .PHONY: deps deps-debian deps-node node-present go-present build build-app frontend run \
 	test test-asan test-tsan test-frontend test-e2e test-desktop bench fuzz clean \
@@ -112,15 +117,15 @@ test-frontend: $(NODE_MODULES)
 	cd frontend && npm run test:scripts
 
 # Browser tests: headless /usr/bin/chromium against a release build/tovrelkit in serve mode.
-test-e2e: build-app
-	cd frontend && PATH="$(dir $(GO)):$$PATH" npm run test:e2e
+test-e2e: build-app $(PHP_STANDIN)
+	cd frontend && PATH="$(dir $(GO)):$$PATH" $(PHP_STANDIN_ENV) npm run test:e2e
 
 # Every C++ test under AddressSanitizer + UndefinedBehaviorSanitizer. The Go cell tests run
 # the real helper, named by TOVRELKIT_HELPER (the test binaries do not sit beside it).
 TEST_HELPER_ENV := TOVRELKIT_HELPER=$(CURDIR)/build/tovrelkit-helper
-test-asan: build/test-asan/build.ninja build/tovrelkit-helper
+test-asan: build/test-asan/build.ninja build/tovrelkit-helper $(PHP_STANDIN)
 	cmake --build build/test-asan -j $(JOBS)
-	cd build/test-asan && $(TEST_HELPER_ENV) $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
+	cd build/test-asan && $(TEST_HELPER_ENV) $(PHP_STANDIN_ENV) $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The concurrency tests again under ThreadSanitizer (a separate build of the tests only).
 TSAN_FILTER := *Stress*:*Concurren*:Session*
@@ -195,9 +200,6 @@ helper: build/tovrelkit-helper
 
 # The WASI stand-in of the PHP module that the PHP cell tests install and run: a small C
 # program (tests/php_standin) padded with a custom section to the real module's exact size.
-PHP_STANDIN := build/php-standin.wasm
-PHP_STANDIN_ENV := TOVRELKIT_PHP_STANDIN=$(CURDIR)/$(PHP_STANDIN)
-RUBY_WASM := build/bench-ruby/package/dist/ruby.wasm
 $(PHP_STANDIN): tests/php_standin/standin.c tests/php_standin/pad.go
 	@mkdir -p build
 	clang-14 --target=wasm32-wasi --sysroot=/usr -O2 -Wall -Werror -o build/php-standin.raw.wasm \
