@@ -11,7 +11,8 @@
 // These machines are noisy, so each measured load is paired with a load of a reference: the
 // same executable serving (TOVRELKIT_DEV_ASSETS) a page that is nothing but such a button in
 // static HTML. The difference is what the front end itself costs. Prints the medians with the
-// target (< 300 ms for the start page), and the size of the script bundle and the style sheet as
+// target (< 300 ms for the start page), their ratio with its target (at most 3 times the static
+// page), and the size of the script bundle and the style sheet as
 // served, raw and gzip (level 6, what a web server would typically send).
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,6 +23,8 @@ import { startServer } from '../tests/e2e/lib/server.mjs';
 
 const loads = 10;
 const targetMilliseconds = 300;
+// The start page may take at most this many times the static one-button page of the same run.
+const targetRatio = 3;
 const firstTile = 'main button[data-kind]';
 const referencePage = '<!doctype html><title>Reference</title><main><button data-kind="text">Text</button></main>\n';
 
@@ -134,9 +137,13 @@ async function main() {
       `  of which: page loaded and its script run (DOMContentLoaded) ${median(measured.map((load) => load.scriptsRun)).toFixed(0)} ms, ` +
         `then start-up with ${median(measured.map((load) => load.calls))} service calls`,
     );
+    const ratio = middle / referenceMiddle;
     console.log(
       `  reference (a static page with one button, same server and browser): ${referenceMiddle.toFixed(0)} ms; ` +
-        `the front end's own cost: ${(middle - referenceMiddle).toFixed(0)} ms (ratio ${(middle / referenceMiddle).toFixed(1)})`,
+        `the front end's own cost: ${(middle - referenceMiddle).toFixed(0)} ms`,
+    );
+    console.log(
+      `start page / static page, median ratio: ${ratio.toFixed(1)}; target <= ${targetRatio}: ${ratio <= targetRatio ? 'ok' : 'MISSED'}`,
     );
     for (const size of await bundleSizes(app.origin)) {
       console.log(`${size.kind} ${size.path}: ${kilobytes(size.raw)} raw, ${kilobytes(size.gzip)} gzip`);

@@ -8,7 +8,7 @@ import { tick } from 'svelte';
 import { bridge } from '../bridge';
 import { errorMessage } from '../errorMessage';
 import { i18n, t } from '../i18n';
-import { collectImports } from '../run/imports';
+import { collectImports, loadJavaScriptParser } from '../run/imports';
 import { resetSession } from '../run/session';
 import { alertBox } from '../shell/dialogs.svelte';
 import { recent } from '../start/recent.svelte';
@@ -113,6 +113,7 @@ export async function save(saveAs: boolean, doc: DocumentState = docs.active): P
     if (path === '') return false;
   }
   try {
+    await loadJavaScriptParser();
     await bridge().call('Save', path, docs.serialise(doc), collectImports(doc));
     const reloaded = await bridge().call('Load', path);
     if (reloaded) docs.applySaved(reloaded, path, doc);

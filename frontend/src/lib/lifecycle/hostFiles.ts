@@ -5,7 +5,7 @@
 import { bridge } from '../bridge';
 import { errorMessage } from '../errorMessage';
 import { t } from '../i18n';
-import { collectImports } from '../run/imports';
+import { collectImports, loadJavaScriptParser } from '../run/imports';
 import { alertBox } from '../shell/dialogs.svelte';
 import { recent } from '../start/recent.svelte';
 import { docs } from '../store/documents.svelte';
@@ -71,6 +71,7 @@ export async function openOnHost(uri = ''): Promise<void> {
  */
 export async function saveOnHost(saveAs: boolean, doc: DocumentState): Promise<boolean> {
   try {
+    await loadJavaScriptParser();
     const content = await bridge().call('Render', docs.serialise(doc), collectImports(doc));
     let uri = doc.path;
     let name = docs.fileName(doc);

@@ -89,10 +89,10 @@ describe('start-up', () => {
     initial.resolve('/a/initial.tovrel');
     await starting;
 
-    // InitialPath is only read early (with the other start-up reads); the queue is drained
-    // twice (the event's drain and start-up's own), both after the backup was read.
+    // InitialPath is only read early (with the other start-up reads); the queue is read early
+    // too, then drained by the event and once more at the end, all after the backup was read.
     const order = service.methods().filter((m) => ['LoadBackup', 'TakeOpenRequests'].includes(m));
-    expect(order).toEqual(['LoadBackup', 'TakeOpenRequests', 'TakeOpenRequests']);
+    expect(order).toEqual(['LoadBackup', 'TakeOpenRequests', 'TakeOpenRequests', 'TakeOpenRequests']);
     expect(openedPaths()).toEqual(['', '/a/initial.tovrel', '/a/queued.tovrel']);
     expect(ui.toast).toBe('Restored after an unexpected end: 1 document(s) with unsaved changes');
     expect(lifecycle.started).toBe(true);
@@ -107,6 +107,35 @@ describe('start-up', () => {
     saveQuestionQueue.answer('discard');
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(service.methods().slice(-2)).toEqual(['ClearBackup', 'ConfirmClose']);
+  });
+});
+
+describe('start-up in one round of calls', () => {
+  it('shows the start page after the first round, without waiting for the last drain of the queue', async () => {
+    vi.resetModules();
+    const fresh = {
+      bridge: await import('../bridge'),
+      startup: await import('./startup'),
+      state: await import('./state.svelte'),
+    };
+    const lastDrain = deferred<string[]>();
+    let drains = 0;
+    const quiet = new FakeService({
+      Recent: () => [],
+      AssociationStatus: () => ({ supported: false }),
+      PHPStatus: () => ({ installed: false, version: '', size: 0 }),
+      LoadBackup: () => '',
+      InitialPath: () => '',
+      SetDirty: () => null,
+      TakeOpenRequests: () => (++drains === 1 ? [] : lastDrain.promise),
+    });
+    fresh.bridge.setBridge(quiet);
+    const starting = fresh.startup.startUp();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(fresh.state.lifecycle.started).toBe(true);
+    expect(drains).toBe(2);
+    lastDrain.resolve([]);
+    await starting;
   });
 });
 

@@ -71,9 +71,11 @@ async function unsettle<T>(settled: Promise<Settled<T>>): Promise<T> {
 let startedUp = false;
 
 /**
- * The start-up sequence: listen for open and close requests, fetch what the shell shows,
- * restore the crash backup, open the command-line file and the queued requests; finally mark
- * the shell started and enable crash backups, also when a step failed. Runs once per page.
+ * The start-up sequence: listen for open and close requests, restore the crash backup, open the
+ * command-line file and the queued requests, read the recent list; then mark the shell started
+ * (the start page or the documents appear) and enable crash backups, also when a step failed,
+ * and read the file association's and the PHP runtime's status. All reads the start page waits
+ * for go out together, in one round. Runs once per page.
  */
 export async function startUp(): Promise<void> {
   if (startedUp) return;
@@ -85,25 +87,40 @@ export async function startUp(): Promise<void> {
     // The reads are independent and the page shows nothing until start-up ends, so they go out
     // together; what they lead to (restored tabs, then the command-line file) keeps its order.
     const initialPath = settle(bridge().call('InitialPath'));
-    const shellData = Promise.all([recent.refresh(), association.refresh(), phpRuntime.refresh()]);
-    await step('restoring the crash backup', async () => {
+    const recentList = recent.refresh();
+    const restoring = step('restoring the crash backup', async () => {
       const restored = await restoreBackup();
       if (restored > 0) ui.showToast(t('backup.restored', { n: restored }));
     });
+    // The requests queued before the page came are read in the same round as the rest (after
+    // the backup's read has gone out) and opened after the command-line file.
+    const queuedEarly = settle(bridge().call('TakeOpenRequests'));
+    await restoring;
     await step('opening the command-line file', async () => {
       const initial = (await unsettle(initialPath)) ?? '';
       if (initial !== '') await open(initial);
     });
-    await shellData;
+    await step('opening the queued requests', async () => {
+      await openInOrder((await unsettle(queuedEarly)) ?? []);
+    });
+    await recentList;
   });
   bridge().on('open-requests', () => void takeOpenRequests());
   bridge().on('close-requested', () => void quit());
   startWatchers();
   try {
     await startingUp;
-    await takeOpenRequests();
   } finally {
     lifecycle.started = true;
     enableBackups();
   }
+  // What only the menus and PHP cells show is read once the start page is up: the page holds at
+  // most six connections to the service, one of them the event stream, and the reads the start
+  // page waits for should not queue behind these.
+  void association.refresh();
+  void phpRuntime.refresh();
+  // A request queued after the early read but before the page heard of it (serve mode's event
+  // stream connects a moment after the page starts) is drained once more; the start page does
+  // not wait for this second round.
+  await takeOpenRequests();
 }

@@ -1,11 +1,15 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { setBridge } from '../bridge';
 import { deferred, FakeService } from '../lifecycle/fakeService';
+import { loadJavaScriptParser } from '../run/imports';
 import type { JsLogEntry } from '../run/outputs';
 import { docs } from '../store/documents.svelte';
 import { FramePageManager } from './pageManager';
 import { pageStatus } from './pageStatus.svelte';
 import { routePageMessage } from './routing';
+
+// The run engine loads the parser before it asks for a transform; these tests ask directly.
+beforeAll(() => loadJavaScriptParser());
 
 /** A frame window that records what the application posts to it. */
 class FakeWindow {

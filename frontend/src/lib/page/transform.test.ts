@@ -1,5 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { loadJavaScriptParser } from '../run/imports';
 import { TransformError, transformCell } from './transform';
+
+beforeAll(() => loadJavaScriptParser());
 
 /** The var line and the rewritten body of a script (the part between the wrapper's lines). */
 function parts(source: string): { head: string; exposed: string; body: string } {

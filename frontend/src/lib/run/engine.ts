@@ -18,7 +18,7 @@
 import { docs } from '../store/documents.svelte';
 import { runnableKinds, type CellState, type DocumentState } from '../store/types';
 import { asCallFailure, callService, CallFailure, reloadPage } from './calls';
-import { bareImportsOf, collectImports } from './imports';
+import { bareImportsOf, collectImports, loadJavaScriptParser } from './imports';
 import { libraryState, storeLibraryState } from './libraryState';
 import type { LibsResult } from './records';
 import { isClosed } from './session';
@@ -145,6 +145,8 @@ export async function runAll(doc: DocumentState = docs.active): Promise<void> {
   const r = ++doc.runId;
   doc.running = true;
   try {
+    await loadJavaScriptParser();
+    if (doc.runId !== r) return;
     const preparation = await prepare(doc, r, () => runnableCells(doc)[0]);
     if (preparation !== 'ready') return;
     const cells = runnableCells(doc);
@@ -184,6 +186,8 @@ export async function runCell(cellId: string, doc: DocumentState = docs.active):
   doc.running = true;
   let outcome: 'done' | 'runAll' = 'done';
   try {
+    await loadJavaScriptParser();
+    if (doc.runId !== r) return;
     outcome = await runCellSteps(doc, cellId, r);
   } finally {
     if (outcome === 'done') finish(doc, r);

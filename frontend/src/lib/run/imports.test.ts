@@ -1,7 +1,9 @@
-import { describe, expect, it } from 'vitest';
-import { collectImports, importedSpecifiers, isBareSpecifier, packageName, parseCell } from './imports';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { collectImports, importedSpecifiers, isBareSpecifier, loadJavaScriptParser, packageName, parseCell } from './imports';
 import type { CellState } from '../store/types';
 import { makeDoc } from './testing';
+
+beforeAll(() => loadJavaScriptParser());
 
 describe('importedSpecifiers', () => {
   it.each([

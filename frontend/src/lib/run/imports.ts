@@ -9,8 +9,30 @@
 //   export { y } from 'a'   export * from 'a'   export * as z from 'a'                (re-export)
 // anywhere in the cell; dynamic imports of anything else (a variable, a concatenation) are not.
 
-import { parse, type Node, type Options } from 'acorn';
+import type { Node, Options } from 'acorn';
 import type { DocumentState } from '../store/types';
+
+// The parser is a chunk of its own (about a third of the script the start page would otherwise
+// load): start-up never looks inside cells, running and saving do, and they load it first.
+let acorn: typeof import('acorn') | null = null;
+let loading: Promise<void> | null = null;
+
+/**
+ * Loads the JavaScript parser that everything below needs; resolves at once when it is there.
+ * The run engine and saving await it before they look at cells; a failed load can be retried.
+ */
+export function loadJavaScriptParser(): Promise<void> {
+  loading ??= import('acorn').then(
+    (module) => {
+      acorn = module;
+    },
+    (error: unknown) => {
+      loading = null;
+      throw error;
+    },
+  );
+  return loading;
+}
 
 const parseOptions: Options = {
   ecmaVersion: 'latest',
@@ -28,10 +50,11 @@ export interface ParseFailure {
 
 export type ParsedCell = { program: Node } | { failure: ParseFailure };
 
-/** Parses a JavaScript cell as the page runs it. */
+/** Parses a JavaScript cell as the page runs it. REQUIRES: loadJavaScriptParser() has resolved. */
 export function parseCell(source: string): ParsedCell {
+  if (!acorn) throw new Error('parseCell: the JavaScript parser is not loaded (await loadJavaScriptParser() first)');
   try {
-    return { program: parse(source, parseOptions) };
+    return { program: acorn.parse(source, parseOptions) };
   } catch (error) {
     const located = error as { message?: unknown; loc?: { line?: number; column?: number } };
     const message = String(located.message ?? error).replace(/\s*\(\d+:\d+\)$/, '');
