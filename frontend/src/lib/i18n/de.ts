@@ -6,6 +6,8 @@ import type { MessageKey } from './en';
 export const de: Readonly<Record<MessageKey, string>> = {
   // App shell: name of a new document; tab name of the built-in example.
   'app.untitled': 'Unbenannt',
+  'app.otherPage': 'TovrelKit ist in einem anderen Tab geöffnet.',
+  'app.useHere': 'Hier verwenden',
   'tab.example': 'Beispiel',
 
   // Menu bar: menu titles and the items that have no key of their own elsewhere.

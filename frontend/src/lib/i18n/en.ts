@@ -9,6 +9,8 @@
 export const en = {
   // App shell: name of a new document; tab name of the built-in example.
   'app.untitled': 'Untitled',
+  'app.otherPage': 'TovrelKit is open in another tab.',
+  'app.useHere': 'Use it here',
   'tab.example': 'Example',
 
   // Menu bar: menu titles and the items that have no key of their own elsewhere.
