@@ -33,10 +33,11 @@ int main() {
   app::Notebook notebook(options);
 
   // About 5 MB of rows.
-  auto created = notebook.runSql("d1",
-                                 "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, value REAL);"
-                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
-                                 " INSERT INTO t(name, value) SELECT printf('row %08d of the benchmark table', i), i * 0.5 FROM n;");
+  auto created = notebook.runSql(
+      "d1",
+      "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, value REAL);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+      " INSERT INTO t(name, value) SELECT printf('row %08d of the benchmark table', i), i * 0.5 FROM n;");
   if (!created || created->error) {
     std::fprintf(stderr, "setup failed\n");
     return 1;

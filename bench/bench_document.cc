@@ -33,8 +33,7 @@ constexpr int kRounds = 21;
 std::string makeNotebook() {
   std::mt19937 random(42);
   std::string text = "---\ntitle: Benchmark\nlibs:\n  lodash-es: 4.17.21\n  \"@scope/big\": \"^1.2.3\"\n---\n";
-  const std::string prose =
-      "Some explanatory prose about the next cell, with `inline code` and **emphasis**.\n";
+  const std::string prose = "Some explanatory prose about the next cell, with `inline code` and **emphasis**.\n";
   for (int cell = 0; cell < 1000; ++cell) {
     switch (cell % 3) {
       case 0:
@@ -45,16 +44,16 @@ std::string makeNotebook() {
       case 1:
         text += "```sql title=step" + std::to_string(cell) + "\n";
         for (int line = 0; line < 60; ++line) {
-          text += "INSERT INTO kunden (id, name, ort) VALUES (" + std::to_string(line) +
-                  ", 'Name " + std::to_string(random() % 1000) + "', 'Ort');\n";
+          text += "INSERT INTO kunden (id, name, ort) VALUES (" + std::to_string(line) + ", 'Name " +
+                  std::to_string(random() % 1000) + "', 'Ort');\n";
         }
         text += "```\n";
         break;
       default:
         text += "```js\n";
         for (int line = 0; line < 60; ++line) {
-          text += "  const value" + std::to_string(line) + " = compute(" +
-                  std::to_string(random() % 100) + ", items.map((x) => x * 2));\n";
+          text += "  const value" + std::to_string(line) + " = compute(" + std::to_string(random() % 100) +
+                  ", items.map((x) => x * 2));\n";
         }
         text += "```\n";
     }
@@ -63,9 +62,8 @@ std::string makeNotebook() {
   for (int block = 0; block < 6; ++block) {
     std::string bundle(760 * 1024, '\0');
     for (char& c : bundle) c = static_cast<char>(random());
-    text += "```tovrelkit-lib key=lib" + std::to_string(block) + "@1.0.0 sha256=" +
-            tovrel::libs::hash(bundle) + " encoding=gzip+base64\n" + tovrel::libs::encode(bundle) +
-            "```\n";
+    text += "```tovrelkit-lib key=lib" + std::to_string(block) + "@1.0.0 sha256=" + tovrel::libs::hash(bundle) +
+            " encoding=gzip+base64\n" + tovrel::libs::encode(bundle) + "```\n";
   }
   return text;
 }
@@ -127,8 +125,8 @@ int main() {
               countLines(notebook), tovrel::document::parse(notebook).cells.size());
 
   const Timing fresh = measure(notebook, kFreshMemoryRounds);
-  std::printf("allocator defaults: memchr line scan %.3f ms, Parse+Serialize %.3f ms (%.2fx)\n",
-              fresh.scan * 1e3, fresh.document * 1e3, fresh.document / fresh.scan);
+  std::printf("allocator defaults: memchr line scan %.3f ms, Parse+Serialize %.3f ms (%.2fx)\n", fresh.scan * 1e3,
+              fresh.document * 1e3, fresh.document / fresh.scan);
 
   // Keep freed memory in the process for reuse instead of returning it to the kernel.
   mallopt(M_MMAP_THRESHOLD, 256 << 20);

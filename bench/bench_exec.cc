@@ -38,12 +38,8 @@ std::size_t bareStepLoop(sqlite3* conn) {
   while (sqlite3_step(stmt) == SQLITE_ROW) {
     for (int column = 0; column < 6; ++column) {
       switch (sqlite3_column_type(stmt, column)) {
-        case SQLITE_INTEGER:
-          checksum += static_cast<std::size_t>(sqlite3_column_int64(stmt, column));
-          break;
-        case SQLITE_FLOAT:
-          checksum += static_cast<std::size_t>(sqlite3_column_double(stmt, column));
-          break;
+        case SQLITE_INTEGER: checksum += static_cast<std::size_t>(sqlite3_column_int64(stmt, column)); break;
+        case SQLITE_FLOAT: checksum += static_cast<std::size_t>(sqlite3_column_double(stmt, column)); break;
         default:
           checksum += static_cast<unsigned char>(sqlite3_column_text(stmt, column)[0]) +
                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));

@@ -65,7 +65,8 @@ int main() {
     auto ran = notebook.runGo(session, "c1", print);
     firstCell.push_back(millisSince(start));
     if (!ran.ok() || ran->error) {
-      std::fprintf(stderr, "bench_gocell: the cell failed: %s\n", ran.ok() ? ran->error->message.c_str() : ran.error().c_str());
+      std::fprintf(stderr, "bench_gocell: the cell failed: %s\n",
+                   ran.ok() ? ran->error->message.c_str() : ran.error().c_str());
       return 1;
     }
     notebook.closeSession(session);

@@ -49,10 +49,9 @@ class RawClient {
  public:
   explicit RawClient(int port)
       : connection_(port),
-        request_("POST /api/call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                 "\r\nAuthorization: Bearer " + std::string(kToken) +
-                 "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(kBody.size()) +
-                 "\r\n\r\n" + std::string(kBody)) {}
+        request_("POST /api/call HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nAuthorization: Bearer " +
+                 std::string(kToken) + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                 std::to_string(kBody.size()) + "\r\n\r\n" + std::string(kBody)) {}
 
   bool call() {
     if (!connection_.connected() || !connection_.send(request_)) return false;

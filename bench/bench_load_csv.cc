@@ -30,8 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kTargetBytes = 20u << 20;
 
-const char* kWords[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
-                        "india", "juliett", "kilo", "lima", "mike", "november", "oscar", "papa"};
+const char* kWords[] = {"alpha", "bravo",   "charlie", "delta", "echo", "foxtrot",  "golf",  "hotel",
+                        "india", "juliett", "kilo",    "lima",  "mike", "november", "oscar", "papa"};
 
 // Writes the CSV file; gives the number of data records.
 std::int64_t writeCSV(const std::string& path) {

@@ -31,27 +31,27 @@ constexpr int kRepetitions = 15;
 constexpr const char* kWord = "Lagerhaus";
 
 const char* const kVocabulary[] = {
-    "the", "table", "select", "from", "where", "join", "customer", "order", "value", "index",
-    "notebook", "cell", "query", "result", "column", "row", "data", "update", "insert",
-    "learning", "example", "function", "return", "count", "group", "having", "limit", "sum",
-    "average", "price", "street", "city", "Kunden", "Bestellung", "Artikel", "Menge", "und",
-    "oder", "nicht", "with", "and", "for", "this", "that", "into", "values", "primary", "key",
-    "foreign", "references", "database", "schema", "view", "trigger", "über", "Straße",
+    "the",      "table",    "select", "from",       "where",   "join",   "customer", "order",  "value",   "index",
+    "notebook", "cell",     "query",  "result",     "column",  "row",    "data",     "update", "insert",  "learning",
+    "example",  "function", "return", "count",      "group",   "having", "limit",    "sum",    "average", "price",
+    "street",   "city",     "Kunden", "Bestellung", "Artikel", "Menge",  "und",      "oder",   "nicht",   "with",
+    "and",      "for",      "this",   "that",       "into",    "values", "primary",  "key",    "foreign", "references",
+    "database", "schema",   "view",   "trigger",    "über",    "Straße",
 };
 
 // Markdown with headings, prose, SQL and JavaScript cells; about one line in a hundred
 // mentions the word, in varying case.
 std::string makeDocument(std::mt19937& random, int number) {
-  std::string text = "---\ntitle: Document " + std::to_string(number) + "\n---\n# Notes " +
-                     std::to_string(number) + "\n\n";
+  std::string text =
+      "---\ntitle: Document " + std::to_string(number) + "\n---\n# Notes " + std::to_string(number) + "\n\n";
   auto word = [&] { return kVocabulary[random() % std::size(kVocabulary)]; };
   while (text.size() < kFileBytes) {
     int kind = static_cast<int>(random() % 10);
     if (kind == 0) {
       text += "## Section " + std::string(word()) + "\n\n";
     } else if (kind == 1) {
-      text += "```sql\nSELECT " + std::string(word()) + ", " + word() + " FROM " + word() +
-              " WHERE " + word() + " > " + std::to_string(random() % 1000) + ";\n```\n";
+      text += "```sql\nSELECT " + std::string(word()) + ", " + word() + " FROM " + word() + " WHERE " + word() + " > " +
+              std::to_string(random() % 1000) + ";\n```\n";
     } else {
       int words = 6 + static_cast<int>(random() % 10);
       for (int i = 0; i < words; ++i) {
@@ -135,10 +135,9 @@ int main() {
   }
   double search = median(searchMillis);
   double grep = median(grepMillis);
-  std::printf("SearchFiles over %d files of %zu KB: median %.2f ms (%zu files with hits, %ld lines%s)\n",
-              kFiles, kFileBytes / 1024, search, found.size(), ourLines, capped ? ", capped" : "");
-  std::printf("grep -c -i %s over the same files: median %.2f ms (%ld lines)\n", kWord, grep,
-              grepLines);
+  std::printf("SearchFiles over %d files of %zu KB: median %.2f ms (%zu files with hits, %ld lines%s)\n", kFiles,
+              kFileBytes / 1024, search, found.size(), ourLines, capped ? ", capped" : "");
+  std::printf("grep -c -i %s over the same files: median %.2f ms (%ld lines)\n", kWord, grep, grepLines);
   std::printf("ratio %.2f (target <= 1)\n", search / grep);
   fs::remove_all(dir);
   return ourLines == grepLines ? 0 : 2;

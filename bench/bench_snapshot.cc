@@ -61,7 +61,8 @@ int main() {
   bool ok = true;
   const auto snapshotRoundTrip = [&] {
     auto image = db.snapshot();
-    auto copy = image ? tovrel::db::Db::fromSnapshot(*image) : tovrel::Result<std::unique_ptr<tovrel::db::Db>>(tovrel::fail(image.error()));
+    auto copy = image ? tovrel::db::Db::fromSnapshot(*image)
+                      : tovrel::Result<std::unique_ptr<tovrel::db::Db>>(tovrel::fail(image.error()));
     ok = ok && image.ok() && copy.ok();
   };
   const auto freshCopy = [&] {

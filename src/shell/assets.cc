@@ -21,8 +21,7 @@ const std::vector<Asset>& assetTable() {
       assets.push_back(Asset{path, contentTypeFor(path),
                              std::string_view(file.begin, static_cast<std::size_t>(file.end - file.begin))});
     }
-    std::sort(assets.begin(), assets.end(),
-              [](const Asset& a, const Asset& b) { return a.path < b.path; });
+    std::sort(assets.begin(), assets.end(), [](const Asset& a, const Asset& b) { return a.path < b.path; });
     return assets;
   }();
   return table;

@@ -8,8 +8,8 @@
 namespace tovrel::shell {
 
 struct HeaderField {
-  std::string name;  // lower case in parsed requests; as written in answers
-  std::string value; // without surrounding spaces and tabs
+  std::string name;   // lower case in parsed requests; as written in answers
+  std::string value;  // without surrounding spaces and tabs
 };
 
 }  // namespace tovrel::shell

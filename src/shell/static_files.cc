@@ -19,7 +19,8 @@ bool isSegmentChar(char c) {
 }  // namespace
 
 StaticAnswer staticNotFound() {
-  StaticAnswer answer{404, {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}}, "not found\n"};
+  StaticAnswer answer{
+      404, {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}}, "not found\n"};
   for (HeaderField& header : staticSecurityHeaders()) answer.headers.push_back(std::move(header));
   return answer;
 }
@@ -27,10 +28,10 @@ StaticAnswer staticNotFound() {
 namespace {
 
 StaticAnswer fileAnswer(std::string body, std::string_view relativePath, std::string_view cacheControl) {
-  StaticAnswer answer{200,
-                      {{"Content-Type", std::string(contentTypeFor(relativePath))},
-                       {"Cache-Control", std::string(cacheControl)}},
-                      std::move(body)};
+  StaticAnswer answer{
+      200,
+      {{"Content-Type", std::string(contentTypeFor(relativePath))}, {"Cache-Control", std::string(cacheControl)}},
+      std::move(body)};
   for (HeaderField& header : staticSecurityHeaders(relativePath)) answer.headers.push_back(std::move(header));
   return answer;
 }
@@ -84,7 +85,8 @@ StaticAnswer StaticFiles::answerFromDirectory(std::string_view relative) const {
   char resolved[PATH_MAX];
   if (!realpath(candidate.c_str(), resolved)) return staticNotFound();
   std::string_view real = resolved;
-  if (real.size() <= developmentDirectory_.size() + 1 || real.substr(0, developmentDirectory_.size()) != developmentDirectory_ ||
+  if (real.size() <= developmentDirectory_.size() + 1 ||
+      real.substr(0, developmentDirectory_.size()) != developmentDirectory_ ||
       real[developmentDirectory_.size()] != '/') {
     return staticNotFound();
   }

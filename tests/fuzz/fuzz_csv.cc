@@ -45,8 +45,8 @@ void analyse(CsvRecords& records) {
       CellValue value = convert(cell, type);
       // Inference promised that every non-empty cell converts to the column's type.
       if (type == ColumnType::Integer) check(!std::holds_alternative<std::string_view>(value));
-      if (type == ColumnType::Real) check(!std::holds_alternative<std::string_view>(value) &&
-                                          !std::holds_alternative<int64_t>(value));
+      if (type == ColumnType::Real)
+        check(!std::holds_alternative<std::string_view>(value) && !std::holds_alternative<int64_t>(value));
     }
   }
 }
@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& body = imported->body;
     check(isValidUtf8(body) && body.find('\r') == std::string::npos && body.ends_with('\n'));
     check(imported->rows >= 0);
-    check(!imported->table.empty() && imported->table.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") ==
-                                          std::string::npos);
+    check(!imported->table.empty() &&
+          imported->table.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos);
   } else {
     check(imported.error().starts_with("csv: "));
   }

@@ -17,9 +17,7 @@ using tovrel::db::Statement;
 
 bool isQuote(char c) { return c == '"' || c == '\'' || c == '`'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isWordByte(char c) {
-  return isLetter(c) || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
-}
+bool isWordByte(char c) { return isLetter(c) || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80; }
 
 void emit(std::string_view text, std::size_t begin, std::size_t end, std::vector<Statement>& out) {
   const std::string_view piece = text.substr(begin, end - begin);
@@ -45,8 +43,14 @@ std::vector<Statement> referenceSplit(std::string_view text) {
       std::size_t scan = at + 1;
       for (;;) {
         const std::size_t close = text.find(c, scan);
-        if (close == std::string_view::npos) { at = text.size(); break; }
-        if (close + 1 < text.size() && text[close + 1] == c) { scan = close + 2; continue; }
+        if (close == std::string_view::npos) {
+          at = text.size();
+          break;
+        }
+        if (close + 1 < text.size() && text[close + 1] == c) {
+          scan = close + 2;
+          continue;
+        }
         at = close + 1;
         break;
       }
@@ -57,7 +61,10 @@ std::vector<Statement> referenceSplit(std::string_view text) {
     } else if (c == '/' && next == '*') {
       at = find("*/", at + 2);
     } else if (c == ';') {
-      if (inTrigger && !tovrel::db::endsWithEnd(text.substr(start, at - start))) { ++at; continue; }
+      if (inTrigger && !tovrel::db::endsWithEnd(text.substr(start, at - start))) {
+        ++at;
+        continue;
+      }
       emit(text, start, at + 1, out);
       start = at + 1;
       inTrigger = false;

@@ -17,9 +17,10 @@ TEST(StaticFiles, OnlyPlainPathsAreServable) {
   for (std::string_view path : {"/", "/index.html", "/assets/app-1a2B_c.js", "/licenses-go.json", "/a/b/c~d@e+f"}) {
     EXPECT_TRUE(isServablePath(path)) << path;
   }
-  const std::string_view refused[] = {"", "index.html", "//", "/..", "/../x", "/a/../b", "/./a", "/a/./b", "/.env",
-                                "/a/", "/a//b", "/%2e%2e/x", "/a%2fb", "/a\\b", "/a b", "/a?b", "/a#b",
-                                std::string_view("/a\0b", 4), "/\xc3\xa4"};
+  const std::string_view refused[] = {"",         "index.html", "//",    "/..",  "/../x", "/a/../b",
+                                      "/./a",     "/a/./b",     "/.env", "/a/",  "/a//b", "/%2e%2e/x",
+                                      "/a%2fb",   "/a\\b",      "/a b",  "/a?b", "/a#b",  std::string_view("/a\0b", 4),
+                                      "/\xc3\xa4"};
   for (std::string_view path : refused) {
     EXPECT_FALSE(isServablePath(path)) << path;
   }
@@ -93,8 +94,8 @@ std::string policyOf(const StaticAnswer& response) {
 // document holds, so its looser policy must never reach any other file, nor a refusal.
 TEST_F(DevelopmentDirectoryTest, OnlyThePageFrameGetsTheLooserPolicy) {
   StaticFiles files((base_ / "dist").string());
-  const std::string_view applicationFiles[] = {"/", "/index.html", "/assets/app.js", "/missing.html",
-                                               "/page-frame.html.bak", "/assets/page-frame.html"};
+  const std::string_view applicationFiles[] = {
+      "/", "/index.html", "/assets/app.js", "/missing.html", "/page-frame.html.bak", "/assets/page-frame.html"};
   for (std::string_view path : applicationFiles) {
     std::string policy = policyOf(files.answer(path));
     EXPECT_NE(policy.find("script-src 'self';"), std::string::npos) << path;

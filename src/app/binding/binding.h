@@ -184,8 +184,8 @@ class BoundMethod {
   static BoundMethod of(std::string name, std::vector<std::string> argNames, Fn fn) {
     using Arguments = typename CallableTraits<Fn>::Arguments;
     BoundMethod method;
-    method.invoke_ = [fn = std::move(fn), name = std::move(name), argNames = std::move(argNames)](
-                         const nlohmann::json& args) -> Answer {
+    method.invoke_ = [fn = std::move(fn), name = std::move(name),
+                      argNames = std::move(argNames)](const nlohmann::json& args) -> Answer {
       Arguments values{};
       if (std::string error = decodeAll<0>(name, argNames, args, values); !error.empty())
         return Answer{Answer::Kind::BadArguments, "null", error};
@@ -209,8 +209,8 @@ class BoundMethod {
     if constexpr (I == 0) {
       if (!args.is_array()) return name + ": the arguments must be a JSON list";
       if (args.size() != count)
-        return name + ": expects " + std::to_string(count) + " argument" + (count == 1 ? "" : "s") +
-               ", got " + std::to_string(args.size());
+        return name + ": expects " + std::to_string(count) + " argument" + (count == 1 ? "" : "s") + ", got " +
+               std::to_string(args.size());
     }
     if constexpr (I < count) {
       using T = std::tuple_element_t<I, Tuple>;

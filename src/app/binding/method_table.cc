@@ -119,9 +119,7 @@ MethodTable::MethodTable(Notebook& nb) {
         return nb.checkPrimaryKey(s, state, table, column);
       });
   add("PrimaryKeySQL", {"session", "state", "table", "column"},
-      [&nb](string s, string state, string table, string column) {
-        return nb.primaryKeySql(s, state, table, column);
-      });
+      [&nb](string s, string state, string table, string column) { return nb.primaryKeySql(s, state, table, column); });
   add("RebuildSQL", {"session", "state", "table", "rebuild"},
       [&nb](string s, string state, string table, db::Rebuild request) {
         return nb.rebuildSql(s, state, table, request);
@@ -129,9 +127,7 @@ MethodTable::MethodTable(Notebook& nb) {
   add("TableCSV", {"session", "state", "table", "flavour"},
       [&nb](string s, string state, string table, string flavour) { return nb.tableCsv(s, state, table, flavour); });
   add("RowsCSV", {"columns", "rows", "flavour"},
-      [&nb](Strings columns, std::vector<db::Row> rows, string flavour) {
-        return nb.rowsCsv(columns, rows, flavour);
-      });
+      [&nb](Strings columns, std::vector<db::Row> rows, string flavour) { return nb.rowsCsv(columns, rows, flavour); });
   add("ExportTableCSV", {"session", "state", "table", "flavour"},
       [&nb](string s, string state, string table, string flavour) {
         return nb.exportTableCsv(s, state, table, flavour);
@@ -154,8 +150,7 @@ MethodTable::MethodTable(Notebook& nb) {
   add("AddRecent", {"path", "name"}, [&nb](string path, string name) { return nb.addRecent(path, name); });
   add("RemoveRecent", {"path"}, [&nb](string path) { return nb.removeRecent(path); });
   add("ClearRecent", {}, [&nb]() { return nb.clearRecent(); });
-  add("SearchFiles", {"paths", "query"},
-      [&nb](Strings paths, string query) { return nb.searchFiles(paths, query); });
+  add("SearchFiles", {"paths", "query"}, [&nb](Strings paths, string query) { return nb.searchFiles(paths, query); });
 
   // File association.
   add("AssociationStatus", {}, [&nb]() { return nb.associationStatus(); });

@@ -42,9 +42,8 @@ std::optional<std::filesystem::path> recentFilesPath() {
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> backupPath(
-    const std::filesystem::path& overridePath,
-    const std::optional<std::filesystem::path>& recentFilesPath) {
+std::optional<std::filesystem::path> backupPath(const std::filesystem::path& overridePath,
+                                                const std::optional<std::filesystem::path>& recentFilesPath) {
   if (!overridePath.empty()) return overridePath;
   if (recentFilesPath) return recentFilesPath->parent_path() / "backup.json";
   return std::nullopt;

@@ -17,9 +17,8 @@ std::optional<std::filesystem::path> recentFilesPath();
 
 // The crash backup: `overridePath` when it is not empty; else the directory of the recent
 // list joined with "backup.json"; nothing when there is no recent list either.
-std::optional<std::filesystem::path> backupPath(
-    const std::filesystem::path& overridePath,
-    const std::optional<std::filesystem::path>& recentFilesPath);
+std::optional<std::filesystem::path> backupPath(const std::filesystem::path& overridePath,
+                                                const std::optional<std::filesystem::path>& recentFilesPath);
 
 // $XDG_CACHE_HOME/Tovrelkit (absolute only), else $HOME/.cache/Tovrelkit, else the
 // temporary directory joined with "Tovrelkit".

@@ -27,8 +27,7 @@ std::string quoteExecArgument(std::string_view argument) {
 
 std::string execFor(std::string_view executable) { return quoteExecArgument(executable) + " %f"; }
 
-std::string desktopEntryText(std::string_view executable, std::string_view mimeType,
-                             std::string_view iconName) {
+std::string desktopEntryText(std::string_view executable, std::string_view mimeType, std::string_view iconName) {
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
   text += "Name=TovrelKit\n";

@@ -21,8 +21,7 @@ std::string execFor(std::string_view executable);
 // The whole desktop entry for the executable: an application named TovrelKit that opens
 // documents of mimeType, with the given icon name. Values are escaped for the key-file
 // syntax.
-std::string desktopEntryText(std::string_view executable, std::string_view mimeType,
-                             std::string_view iconName);
+std::string desktopEntryText(std::string_view executable, std::string_view mimeType, std::string_view iconName);
 
 // The decoded Exec value of a desktop entry's text; empty when it has none.
 std::string desktopEntryExec(std::string_view entryText);

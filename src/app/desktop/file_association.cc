@@ -65,8 +65,7 @@ void runQuietly(const std::vector<std::string>& arguments) {
   int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return;
-  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
 // The MIME and desktop-file caches are only caches: the desktop reads the files themselves
@@ -79,8 +78,7 @@ void refreshDatabases(const std::filesystem::path& dataHome) {
 }  // namespace
 
 void to_json(nlohmann::json& out, const FileAssociation& status) {
-  out = nlohmann::json{
-      {"supported", status.supported}, {"registered", status.registered}, {"other", status.other}};
+  out = nlohmann::json{{"supported", status.supported}, {"registered", status.registered}, {"other", status.other}};
 }
 
 Result<std::filesystem::path> runningExecutable() {

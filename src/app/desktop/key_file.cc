@@ -10,13 +10,13 @@ enum class LineKind { Other, Group, Key };
 
 // One line of the file as it stands, with what it means.
 struct Line {
-  std::string_view text;     // the whole line, line ending included
-  std::string_view body;     // the line without its ending
-  std::string_view ending;   // "\n", "\r\n" or "" (the last line without one)
+  std::string_view text;    // the whole line, line ending included
+  std::string_view body;    // the line without its ending
+  std::string_view ending;  // "\n", "\r\n" or "" (the last line without one)
   LineKind kind = LineKind::Other;
-  std::string_view name;     // the group of a header, the key of a key line
-  std::string_view value;    // the raw value of a key line
-  std::string_view group;    // the group a key line belongs to ("" before the first header)
+  std::string_view name;   // the group of a header, the key of a key line
+  std::string_view value;  // the raw value of a key line
+  std::string_view group;  // the group a key line belongs to ("" before the first header)
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -77,8 +77,7 @@ std::string keyLine(std::string_view key, std::string_view rawValue, std::string
 
 }  // namespace
 
-std::optional<std::string> keyFileRawValue(std::string_view text, std::string_view group,
-                                           std::string_view key) {
+std::optional<std::string> keyFileRawValue(std::string_view text, std::string_view group, std::string_view key) {
   std::optional<std::string> value;
   for (const Line& line : parseLines(text)) {
     if (sets(line, group, key)) value = std::string(line.value);
@@ -192,9 +191,7 @@ std::string unescapeKeyFileString(std::string_view raw) {
       case 'r': out += '\r'; break;
       case 's': out += ' '; break;
       case ';': out += ';'; break;
-      default:
-        out += '\\';
-        out += next;
+      default: out += '\\'; out += next;
     }
     ++i;
   }

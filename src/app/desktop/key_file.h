@@ -18,8 +18,7 @@ namespace tovrel::app {
 
 // The value of `key` in `group` as written in the file (escape sequences not decoded);
 // nothing when no such key is set.
-std::optional<std::string> keyFileRawValue(std::string_view text, std::string_view group,
-                                           std::string_view key);
+std::optional<std::string> keyFileRawValue(std::string_view text, std::string_view group, std::string_view key);
 
 // The text with `key` in `group` set to `rawValue` (already escaped): the first line that
 // sets the key is rewritten in place and later lines setting it are dropped; when the group

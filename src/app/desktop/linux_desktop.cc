@@ -12,15 +12,9 @@ class LinuxDesktop final : public Desktop {
   std::optional<std::filesystem::path> configDir() override { return app::configDir(); }
   std::filesystem::path cacheDir() override { return app::cacheDir(); }
 
-  FileAssociation associationStatus() override {
-    return readAssociationStatus(currentAssociationPlaces());
-  }
-  Result<void> registerAssociation() override {
-    return app::registerAssociation(currentAssociationPlaces());
-  }
-  Result<void> removeAssociation() override {
-    return app::removeAssociation(currentAssociationPlaces());
-  }
+  FileAssociation associationStatus() override { return readAssociationStatus(currentAssociationPlaces()); }
+  Result<void> registerAssociation() override { return app::registerAssociation(currentAssociationPlaces()); }
+  Result<void> removeAssociation() override { return app::removeAssociation(currentAssociationPlaces()); }
 };
 
 }  // namespace

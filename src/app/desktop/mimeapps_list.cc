@@ -15,10 +15,8 @@ std::string defaultApplication(std::string_view listText, std::string_view mimeT
   return unescapeKeyFileString(ids.front());
 }
 
-std::string withDefaultApplication(std::string_view listText, std::string_view mimeType,
-                                   std::string_view desktopId) {
-  return setKeyFileValue(listText, kDefaultApplicationsGroup, mimeType,
-                         escapeKeyFileString(desktopId) + ";");
+std::string withDefaultApplication(std::string_view listText, std::string_view mimeType, std::string_view desktopId) {
+  return setKeyFileValue(listText, kDefaultApplicationsGroup, mimeType, escapeKeyFileString(desktopId) + ";");
 }
 
 std::string withoutDefaultApplication(std::string_view listText, std::string_view mimeType,

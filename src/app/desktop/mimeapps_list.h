@@ -15,13 +15,11 @@ std::string defaultApplication(std::string_view listText, std::string_view mimeT
 
 // The file text with desktopId as the only default for mimeType ("mimeType=desktopId;"),
 // adding the group when it is missing.
-std::string withDefaultApplication(std::string_view listText, std::string_view mimeType,
-                                   std::string_view desktopId);
+std::string withDefaultApplication(std::string_view listText, std::string_view mimeType, std::string_view desktopId);
 
 // The file text with desktopId taken out of the list of mimeType when it is the default
 // there (other ids stay in their order; the line goes when the list becomes empty).
 // Unchanged when another application is the default.
-std::string withoutDefaultApplication(std::string_view listText, std::string_view mimeType,
-                                      std::string_view desktopId);
+std::string withoutDefaultApplication(std::string_view listText, std::string_view mimeType, std::string_view desktopId);
 
 }  // namespace tovrel::app

@@ -37,8 +37,7 @@ document::Document parseDocument(std::string_view text, libs::Manager& libs) {
   return document::parse(document::serialize(doc));
 }
 
-std::string renderDocument(const document::Document& doc,
-                           const std::vector<std::string>& specifiers,
+std::string renderDocument(const document::Document& doc, const std::vector<std::string>& specifiers,
                            const libs::Manager& libs) {
   const std::map<std::string, std::string> pinned = document::libs(doc);
   std::vector<document::Embedded> blocks;
@@ -62,8 +61,7 @@ std::string renderDocument(const document::Document& doc,
 }
 
 Result<void> saveDocument(const std::string& path, const document::Document& doc,
-                          const std::vector<std::string>& specifiers,
-                          const libs::Manager& libs) {
+                          const std::vector<std::string>& specifiers, const libs::Manager& libs) {
   if (path.empty()) return fail("no path");
   std::string text = renderDocument(doc, specifiers, libs);
   mode_t mode = 0644;

@@ -29,16 +29,14 @@ document::Document parseDocument(std::string_view text, libs::Manager& libs);
 // needs: the package must be pinned in the front matter and its module cached (others are
 // left out). Blocks are keyed name@version+subpath, each key once, sorted by key; they
 // replace any blocks the document held. Never fails.
-std::string renderDocument(const document::Document& doc,
-                           const std::vector<std::string>& specifiers,
+std::string renderDocument(const document::Document& doc, const std::vector<std::string>& specifiers,
                            const libs::Manager& libs);
 
 // Renders the document and writes it to path + ".tmp", then renames that over path.
 // "no path" for an empty path. A new file gets mode 0644; a replaced file keeps its
 // permission bits. Directories are never created: a missing one is the system's error.
 Result<void> saveDocument(const std::string& path, const document::Document& doc,
-                          const std::vector<std::string>& specifiers,
-                          const libs::Manager& libs);
+                          const std::vector<std::string>& specifiers, const libs::Manager& libs);
 
 // The document's text as it stands, without embedding libraries (the crash backup).
 std::string serializeDoc(const document::Document& doc);

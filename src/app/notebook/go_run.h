@@ -12,9 +12,9 @@
 namespace tovrel::app {
 
 struct GoRun {
-  std::vector<gocell::Entry> logs;      // never null
-  std::optional<gocell::Error> error;   // null when the cell ran to its end
-  std::vector<gocell::Diag> warnings;   // never null
+  std::vector<gocell::Entry> logs;     // never null
+  std::optional<gocell::Error> error;  // null when the cell ran to its end
+  std::vector<gocell::Diag> warnings;  // never null
 };
 
 struct FormatResult {

@@ -22,7 +22,8 @@ std::optional<std::filesystem::path> recentListPath(const NotebookOptions& optio
 
 // The given cache directory, else the desktop's.
 std::filesystem::path libsCacheDirOf(const NotebookOptions& options) {
-  std::filesystem::path dir = options.cacheDir.empty() ? platformDesktop().cacheDir() : std::filesystem::path(options.cacheDir);
+  std::filesystem::path dir =
+      options.cacheDir.empty() ? platformDesktop().cacheDir() : std::filesystem::path(options.cacheDir);
   return dir / "libs";
 }
 

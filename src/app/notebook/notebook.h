@@ -90,8 +90,7 @@ class Notebook {
   // Documents, dialogs and the crash backup.
   Result<document::Document> load(const std::string& path);
   document::Document parse(const std::string& text);
-  Result<void> save(const std::string& path, const document::Document& doc,
-                    const std::vector<std::string>& specifiers);
+  Result<void> save(const std::string& path, const document::Document& doc, const std::vector<std::string>& specifiers);
   std::string serializeDoc(const document::Document& doc);
   std::string render(const document::Document& doc, const std::vector<std::string>& specifiers);
   Result<std::string> openDialog();
@@ -109,24 +108,23 @@ class Notebook {
   // SQL, CSV and the data panel.
   Result<SqlRun> runSql(const std::string& session, const std::string& sql);
   Result<CsvRun> runCsv(const std::string& session, const std::string& info, const std::string& csv);
-  Result<QueryRun> query(const std::string& session, const std::string& sql,
-                         const std::vector<db::Param>& params);
+  Result<QueryRun> query(const std::string& session, const std::string& sql, const std::vector<db::Param>& params);
   Result<SqlRun> console(const std::string& session, const std::string& state, const std::string& sql);
   Result<std::vector<db::Table>> schema(const std::string& session, const std::string& state);
   Result<db::Page> browse(const std::string& session, const std::string& state, const std::string& table,
                           const std::string& orderColumn, bool descending, int64_t offset, int64_t limit);
-  Result<db::KeyCheck> checkPrimaryKey(const std::string& session, const std::string& state,
-                                       const std::string& table, const std::string& column);
+  Result<db::KeyCheck> checkPrimaryKey(const std::string& session, const std::string& state, const std::string& table,
+                                       const std::string& column);
   Result<std::vector<std::string>> primaryKeySql(const std::string& session, const std::string& state,
                                                  const std::string& table, const std::string& column);
   Result<std::vector<std::string>> rebuildSql(const std::string& session, const std::string& state,
                                               const std::string& table, const db::Rebuild& request);
-  Result<std::string> tableCsv(const std::string& session, const std::string& state,
-                               const std::string& table, const std::string& flavour);
+  Result<std::string> tableCsv(const std::string& session, const std::string& state, const std::string& table,
+                               const std::string& flavour);
   Result<std::string> rowsCsv(const std::vector<std::string>& columns, const std::vector<db::Row>& rows,
                               const std::string& flavour);
-  Result<std::string> exportTableCsv(const std::string& session, const std::string& state,
-                                     const std::string& table, const std::string& flavour);
+  Result<std::string> exportTableCsv(const std::string& session, const std::string& state, const std::string& table,
+                                     const std::string& flavour);
   Result<std::string> exportRowsCsv(const std::vector<std::string>& columns, const std::vector<db::Row>& rows,
                                     const std::string& suggestedName, const std::string& flavour);
   Result<std::optional<db::ImportedCsv>> importCsv();
@@ -166,7 +164,7 @@ class Notebook {
 
   std::mutex mu_;
   std::map<std::string, std::shared_ptr<Session>, std::less<>> sessions_;  // GUARDED_BY(mu_)
-  std::vector<std::string> openQueue_;                                    // GUARDED_BY(mu_)
+  std::vector<std::string> openQueue_;                                     // GUARDED_BY(mu_)
 
   std::once_flag goToolsOnce_;
   std::unique_ptr<gocell::ToolsClient> goTools_;  // set once by goTools()

@@ -96,8 +96,8 @@ Result<std::string> Notebook::askSavePath(const std::string& suggestedName) {
   return csvDialogResultPath(chosen.value());
 }
 
-Result<std::string> Notebook::exportTableCsv(const std::string& id, const std::string& state,
-                                             const std::string& table, const std::string& flavourName) {
+Result<std::string> Notebook::exportTableCsv(const std::string& id, const std::string& state, const std::string& table,
+                                             const std::string& flavourName) {
   auto database = at(id, state);
   if (!database) return fail(database.error());
   auto path = askSavePath(table);
@@ -110,9 +110,8 @@ Result<std::string> Notebook::exportTableCsv(const std::string& id, const std::s
   return path;
 }
 
-Result<std::string> Notebook::exportRowsCsv(const std::vector<std::string>& columns,
-                                            const std::vector<db::Row>& rows, const std::string& suggestedName,
-                                            const std::string& flavourName) {
+Result<std::string> Notebook::exportRowsCsv(const std::vector<std::string>& columns, const std::vector<db::Row>& rows,
+                                            const std::string& suggestedName, const std::string& flavourName) {
   auto path = askSavePath(suggestedName);
   if (!path || path.value().empty()) return path;
   Flavour flavour = flavourOf(flavourName);

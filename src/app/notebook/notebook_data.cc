@@ -10,8 +10,7 @@ Result<std::vector<db::Table>> Notebook::schema(const std::string& id, const std
 }
 
 Result<db::Page> Notebook::browse(const std::string& id, const std::string& state, const std::string& table,
-                                  const std::string& orderColumn, bool descending, int64_t offset,
-                                  int64_t limit) {
+                                  const std::string& orderColumn, bool descending, int64_t offset, int64_t limit) {
   auto database = at(id, state);
   if (!database) return fail(database.error());
   return db::browse(*database.value(), table, orderColumn, descending, offset, limit);

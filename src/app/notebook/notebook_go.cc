@@ -69,8 +69,10 @@ gocell::ToolsClient& Notebook::goTools() {
     std::string unavailable;
     if (helper.empty()) {
       auto found = gocell::helperPath();
-      if (found) helper = found.value();
-      else unavailable = found.error();
+      if (found)
+        helper = found.value();
+      else
+        unavailable = found.error();
     }
     std::vector<std::string> command;
     if (!helper.empty()) command = {helper, "gotools"};

@@ -10,8 +10,7 @@ Result<SqlRun> Notebook::runSql(const std::string& id, const std::string& sql) {
   return SqlRun{std::move(outcome.results), std::move(outcome.error)};
 }
 
-Result<QueryRun> Notebook::query(const std::string& id, const std::string& sql,
-                                 const std::vector<db::Param>& params) {
+Result<QueryRun> Notebook::query(const std::string& id, const std::string& sql, const std::vector<db::Param>& params) {
   auto found = session(id);
   if (!found) return fail(found.error());
   db::QueryOutcome outcome = found.value()->live()->query(sql, params);

@@ -126,8 +126,8 @@ void Session::close() {
 
 std::vector<gocell::Source> Session::recordGoCell(const std::string& cellId, const std::string& code) {
   std::lock_guard<std::mutex> lock(mu_);
-  auto found = std::find_if(goCells_.begin(), goCells_.end(),
-                            [&](const gocell::Source& cell) { return cell.id == cellId; });
+  auto found =
+      std::find_if(goCells_.begin(), goCells_.end(), [&](const gocell::Source& cell) { return cell.id == cellId; });
   if (found != goCells_.end()) {
     found->code = code;
     goCells_.erase(found + 1, goCells_.end());

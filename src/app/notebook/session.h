@@ -89,10 +89,10 @@ class Session {
 
   db::Options options_;
   std::mutex mu_;
-  std::shared_ptr<db::Db> db_;                                         // GUARDED_BY(mu_)
-  std::map<std::string, SharedImage, std::less<>> snaps_;              // GUARDED_BY(mu_)
+  std::shared_ptr<db::Db> db_;                                           // GUARDED_BY(mu_)
+  std::map<std::string, SharedImage, std::less<>> snaps_;                // GUARDED_BY(mu_)
   std::map<std::string, std::shared_ptr<db::Db>, std::less<>> inspect_;  // GUARDED_BY(mu_)
-  std::vector<gocell::Source> goCells_;                                 // GUARDED_BY(mu_)
+  std::vector<gocell::Source> goCells_;                                  // GUARDED_BY(mu_)
   gocell::Host goHost_;
 };
 

@@ -48,8 +48,8 @@ std::string titleOf(std::string_view text) {
     }
     if (inFence || line.empty() || line[0] != '#') continue;
     size_t hashes = line.find_first_not_of('#');
-    std::string_view title = text::trimSpace(hashes == std::string_view::npos ? std::string_view()
-                                                                        : line.substr(hashes));
+    std::string_view title =
+        text::trimSpace(hashes == std::string_view::npos ? std::string_view() : line.substr(hashes));
     if (!title.empty()) return std::string(title);
   }
   return "";

@@ -43,9 +43,12 @@ bool readEntry(const nlohmann::json& value, Entry& entry) {
 }  // namespace
 
 void to_json(nlohmann::json& out, const RecentFile& file) {
-  out = nlohmann::json{{"path", file.path},   {"name", file.name},
-                       {"dir", file.dir},     {"title", file.title},
-                       {"opened", timeutil::formatRfc3339(file.opened)}, {"missing", file.missing}};
+  out = nlohmann::json{{"path", file.path},
+                       {"name", file.name},
+                       {"dir", file.dir},
+                       {"title", file.title},
+                       {"opened", timeutil::formatRfc3339(file.opened)},
+                       {"missing", file.missing}};
 }
 
 bool samePath(std::string_view a, std::string_view b) {
@@ -53,8 +56,7 @@ bool samePath(std::string_view a, std::string_view b) {
   return text::equalFold(cleanPath(a), cleanPath(b));
 }
 
-RecentFiles::RecentFiles(std::optional<std::filesystem::path> listPath)
-    : listPath_(std::move(listPath)) {}
+RecentFiles::RecentFiles(std::optional<std::filesystem::path> listPath) : listPath_(std::move(listPath)) {}
 
 std::vector<RecentFiles::Entry> RecentFiles::readList() const {
   std::vector<Entry> entries;

@@ -22,12 +22,12 @@ inline constexpr size_t kTitlePrefixBytes = 65536;  // titles are looked for in 
 // One entry as Recent answers it:
 // {"path", "name", "dir", "title", "opened" (RFC 3339), "missing"}.
 struct RecentFile {
-  std::string path;   // as stored: an absolute path or a "content://" URI
-  std::string name;   // last path element; for content URIs the stored name
-  std::string dir;    // directory of the path; empty for content URIs
-  std::string title;  // titleOf the file's first kTitlePrefixBytes; empty when missing
-  timeutil::Timestamp opened;   // when it was last added
-  bool missing = false;  // the file could not be looked up; false for content URIs
+  std::string path;            // as stored: an absolute path or a "content://" URI
+  std::string name;            // last path element; for content URIs the stored name
+  std::string dir;             // directory of the path; empty for content URIs
+  std::string title;           // titleOf the file's first kTitlePrefixBytes; empty when missing
+  timeutil::Timestamp opened;  // when it was last added
+  bool missing = false;        // the file could not be looked up; false for content URIs
 };
 
 void to_json(nlohmann::json& out, const RecentFile& file);

@@ -45,8 +45,8 @@ bool readSearchable(const std::string& path, ByteBuffer& buffer, size_t& size) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<uint64_t>(info.st_size) <= kSearchMaxFileBytes;
+  bool ok =
+      ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kSearchMaxFileBytes;
   size = 0;
   if (ok) {
     // Room for one byte more than the limit shows a file that grew past it since fstat.
@@ -85,8 +85,7 @@ size_t endBeforeLongLine(std::string_view text) {
 
 // Scans `text` (the searched part of one file) for lines whose lower-cased form contains
 // `needle`; `lowered` holds text::lowerCase(text) (same length).
-void collectHits(std::string_view text, std::string_view lowered, std::string_view needle,
-                 SearchFile& file) {
+void collectHits(std::string_view text, std::string_view lowered, std::string_view needle, SearchFile& file) {
   size_t lineStart = 0;  // start of the line numbered lineNumber
   int64_t lineNumber = 1;
   while (lineStart < lowered.size()) {
@@ -94,10 +93,8 @@ void collectHits(std::string_view text, std::string_view lowered, std::string_vi
     if (match == std::string_view::npos) return;
     const void* newlineBefore = ::memrchr(lowered.data() + lineStart, '\n', match - lineStart);
     if (newlineBefore != nullptr) {
-      size_t matchLineStart =
-          static_cast<size_t>(static_cast<const char*>(newlineBefore) - lowered.data()) + 1;
-      lineNumber += static_cast<int64_t>(
-          countByte(lowered.substr(lineStart, matchLineStart - lineStart), '\n'));
+      size_t matchLineStart = static_cast<size_t>(static_cast<const char*>(newlineBefore) - lowered.data()) + 1;
+      lineNumber += static_cast<int64_t>(countByte(lowered.substr(lineStart, matchLineStart - lineStart), '\n'));
       lineStart = matchLineStart;
     }
     if (file.hits.size() == kSearchMaxHits) {
@@ -106,8 +103,8 @@ void collectHits(std::string_view text, std::string_view lowered, std::string_vi
     }
     size_t lineEnd = lowered.find('\n', match);
     if (lineEnd == std::string_view::npos) lineEnd = lowered.size();
-    file.hits.push_back(SearchHit{
-        lineNumber, searchSnippet(text.substr(lineStart, lineEnd - lineStart), match - lineStart)});
+    file.hits.push_back(
+        SearchHit{lineNumber, searchSnippet(text.substr(lineStart, lineEnd - lineStart), match - lineStart)});
     lineStart = lineEnd + 1;
     ++lineNumber;
   }
@@ -122,8 +119,8 @@ void to_json(nlohmann::json& out, const SearchHit& hit) {
 void to_json(nlohmann::json& out, const SearchFile& file) {
   nlohmann::json hits = nlohmann::json::array();
   for (const SearchHit& hit : file.hits) hits.push_back(hit);
-  out = nlohmann::json{{"path", file.path},   {"name", file.name}, {"title", file.title},
-                       {"hits", std::move(hits)}, {"more", file.more}};
+  out = nlohmann::json{
+      {"path", file.path}, {"name", file.name}, {"title", file.title}, {"hits", std::move(hits)}, {"more", file.more}};
 }
 
 std::string searchSnippet(std::string_view line, size_t matchPosition) {
@@ -147,8 +144,7 @@ std::string searchSnippet(std::string_view line, size_t matchPosition) {
   return snippet;
 }
 
-std::vector<SearchFile> searchFiles(const std::vector<std::string>& paths,
-                                    std::string_view query) {
+std::vector<SearchFile> searchFiles(const std::vector<std::string>& paths, std::string_view query) {
   std::vector<SearchFile> found;
   const std::string needle = text::lowerCase(text::trimSpace(query));
   if (needle.empty()) return found;

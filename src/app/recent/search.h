@@ -25,9 +25,9 @@ struct SearchHit {
 
 // One document with hits: {"path", "name", "title", "hits", "more"}.
 struct SearchFile {
-  std::string path;   // as the caller passed it
-  std::string name;   // its last path element
-  std::string title;  // titleOf the searched part
+  std::string path;             // as the caller passed it
+  std::string name;             // its last path element
+  std::string title;            // titleOf the searched part
   std::vector<SearchHit> hits;  // matching lines in file order, at most kSearchMaxHits
   bool more = false;            // there were more matching lines than kSearchMaxHits
 };

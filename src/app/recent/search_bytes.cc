@@ -28,8 +28,8 @@ size_t findBytes(std::string_view text, std::string_view needle, size_t from) {
   for (; i + length - 1 + 16 <= size; i += 16) {
     __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
     __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + length - 1));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
     while (mask != 0) {
       unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
       if (std::memcmp(hay + i + bit + 1, needle.data() + 1, length - 2) == 0) return i + bit;

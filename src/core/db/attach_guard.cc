@@ -7,8 +7,8 @@ namespace {
 
 thread_local bool attachDenied = false;
 
-int authorize(void* /*unused*/, int action, const char* fileName, const char* /*unused*/,
-              const char* /*unused*/, const char* /*unused*/) {
+int authorize(void* /*unused*/, int action, const char* fileName, const char* /*unused*/, const char* /*unused*/,
+              const char* /*unused*/) {
   if (action != SQLITE_ATTACH) return SQLITE_OK;
   if (fileName != nullptr && fileName[0] == '\0') return SQLITE_OK;
   attachDenied = true;

@@ -9,8 +9,8 @@ namespace tovrel::db {
 namespace {
 
 // The page query; every name reaches the text quoted as an identifier.
-std::string pageQuery(std::string_view table, std::string_view orderColumn, bool descending,
-                      int64_t offset, int64_t limit) {
+std::string pageQuery(std::string_view table, std::string_view orderColumn, bool descending, int64_t offset,
+                      int64_t limit) {
   std::string sql = "SELECT * FROM " + quoteIdent(table);
   if (!orderColumn.empty()) {
     sql += " ORDER BY " + quoteIdent(orderColumn);
@@ -30,8 +30,8 @@ void to_json(nlohmann::json& out, const Page& page) {
   out["offset"] = page.offset;
 }
 
-Result<Page> browse(Db& db, std::string_view table, std::string_view orderColumn,
-                            bool descending, int64_t offset, int64_t limit) {
+Result<Page> browse(Db& db, std::string_view table, std::string_view orderColumn, bool descending, int64_t offset,
+                    int64_t limit) {
   return db.locked([&](sqlite3* conn) -> Result<Page> {
     if (conn == nullptr) return fail(catalog::kDatabaseClosed);
     auto exists = catalog::tableOrViewExists(conn, table);

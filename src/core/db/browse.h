@@ -18,9 +18,9 @@ inline constexpr int64_t kDefaultBrowseLimit = 100;
 // One page of rows. JSON: every key of the result at the top level, plus `total` and the
 // page's own `offset`, which replaces the result's.
 struct Page {
-  StatementResult result;      // the generated SELECT as run: verb SELECT, rows as display values
-  int64_t total = 0;  // rows of the whole table
-  int64_t offset = 0; // the offset as it was asked for (even when negative)
+  StatementResult result;  // the generated SELECT as run: verb SELECT, rows as display values
+  int64_t total = 0;       // rows of the whole table
+  int64_t offset = 0;      // the offset as it was asked for (even when negative)
 };
 
 void to_json(nlohmann::json& out, const Page& page);
@@ -30,7 +30,7 @@ void to_json(nlohmann::json& out, const Page& page);
 // `orderColumn` when it is not empty, descending when `descending` is set.
 // Fails with `unknown table "name"` for a name that is no table or view, else with the
 // message of a failing query. Holds the DB lock for its whole run; no time limit.
-Result<Page> browse(Db& db, std::string_view table, std::string_view orderColumn,
-                            bool descending, int64_t offset, int64_t limit);
+Result<Page> browse(Db& db, std::string_view table, std::string_view orderColumn, bool descending, int64_t offset,
+                    int64_t limit);
 
 }  // namespace tovrel::db

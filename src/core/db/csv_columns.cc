@@ -12,12 +12,9 @@ namespace tovrel::db {
 
 std::string_view typeName(ColumnType type) {
   switch (type) {
-    case ColumnType::Integer:
-      return "INTEGER";
-    case ColumnType::Real:
-      return "REAL";
-    case ColumnType::Text:
-      break;
+    case ColumnType::Integer: return "INTEGER";
+    case ColumnType::Real: return "REAL";
+    case ColumnType::Text: break;
   }
   return "TEXT";
 }
@@ -108,12 +105,9 @@ std::optional<double> realKey(std::string_view cell) {
 
 Duplicates duplicates(const CsvRecords& data, std::size_t column, ColumnType type) {
   switch (type) {
-    case ColumnType::Integer:
-      return findRepeats<int64_t>(data, column, readInteger);
-    case ColumnType::Real:
-      return findRepeats<double>(data, column, realKey);
-    case ColumnType::Text:
-      break;
+    case ColumnType::Integer: return findRepeats<int64_t>(data, column, readInteger);
+    case ColumnType::Real: return findRepeats<double>(data, column, realKey);
+    case ColumnType::Text: break;
   }
   return findRepeats<std::string_view>(data, column, textKey);
 }

@@ -187,8 +187,7 @@ LoadOutcome loadCsv(Db& db, std::string_view info, std::string_view text) {
   plan.createSql += ")";
 
   std::chrono::milliseconds timeLimit = db.timeLimit();
-  std::optional<Error> failure =
-      db.locked([&](sqlite3* conn) { return runLoad(conn, timeLimit, plan, types, data); });
+  std::optional<Error> failure = db.locked([&](sqlite3* conn) { return runLoad(conn, timeLimit, plan, types, data); });
   if (failure) return failed(std::move(*failure));
   return LoadOutcome{std::move(plan), std::nullopt};
 }

@@ -39,7 +39,7 @@ struct Spelling {
   std::string_view ascii;
 };
 constexpr Spelling kSpellings[] = {
-    {"\xC3\xA4", "ae"}, {"\xC3\xB6", "oe"}, {"\xC3\xBC", "ue"}, {"\xC3\x9F", "ss"},       // ä ö ü ß
+    {"\xC3\xA4", "ae"}, {"\xC3\xB6", "oe"}, {"\xC3\xBC", "ue"}, {"\xC3\x9F", "ss"},      // ä ö ü ß
     {"\xC3\x84", "ae"}, {"\xC3\x96", "oe"}, {"\xC3\x9C", "ue"}, {"\xE1\xBA\x9E", "ss"},  // Ä Ö Ü ẞ
 };
 

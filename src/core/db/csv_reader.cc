@@ -53,9 +53,7 @@ class CsvParser {
     out_.fields_.reserve(std::min(out_.fields_.size() * records, text_.size() / 2 + 1));
   }
 
-  bool separatorAt(std::size_t pos) const {
-    return text_.compare(pos, separator_.size(), separator_) == 0;
-  }
+  bool separatorAt(std::size_t pos) const { return text_.compare(pos, separator_.size(), separator_) == 0; }
 
   // Reads the record that starts at pos; gives the position after its line end.
   Result<std::size_t> readRecord(std::size_t pos) {
@@ -151,8 +149,7 @@ class CsvParser {
     for (std::size_t i = lineStart; i < pos; ++i) {
       if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;  // count characters
     }
-    return fail("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-                std::string(what));
+    return fail("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + std::string(what));
   }
 
   std::string_view text_;

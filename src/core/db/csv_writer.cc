@@ -144,7 +144,7 @@ void CsvWriter::append(std::string_view bytes) {
 }
 
 Result<void> writeCsv(ByteSink& sink, const std::vector<std::string>& columns, const std::vector<Row>& rows,
-                              char separator, bool excel) {
+                      char separator, bool excel) {
   CsvWriter writer(sink, separator, excel);
   if (auto written = writer.writeRecord(columns); !written) return written;
   for (const Row& row : rows) {

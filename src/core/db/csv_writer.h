@@ -54,6 +54,6 @@ class CsvWriter {
 
 // The column names, then one record per row, as CsvWriter writes them, flushed at the end.
 Result<void> writeCsv(ByteSink& sink, const std::vector<std::string>& columns, const std::vector<Row>& rows,
-                              char separator, bool excel);
+                      char separator, bool excel);
 
 }  // namespace tovrel::db

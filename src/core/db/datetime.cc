@@ -64,8 +64,8 @@ struct Fields {
 
 bool readDate(Cursor& cursor, Fields& fields) {
   int year, month, day;
-  if (!cursor.number(4, year) || !cursor.literal('-') || !cursor.number(2, month) ||
-      !cursor.literal('-') || !cursor.number(2, day)) {
+  if (!cursor.number(4, year) || !cursor.literal('-') || !cursor.number(2, month) || !cursor.literal('-') ||
+      !cursor.number(2, day)) {
     return false;
   }
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return false;
@@ -116,8 +116,7 @@ bool readOffset(Cursor& cursor, Fields& fields, bool withColon) {
     return false;
   }
   int hours, minutes;
-  if (!cursor.number(2, hours) || (withColon && !cursor.literal(':')) ||
-      !cursor.number(2, minutes)) {
+  if (!cursor.number(2, hours) || (withColon && !cursor.literal(':')) || !cursor.number(2, minutes)) {
     return false;
   }
   if (hours > 24 || minutes > 59) return false;
@@ -168,9 +167,8 @@ std::optional<Instant> readParamForm(std::string_view text) {
   Cursor cursor(text);
   Fields fields;
   if (!readDate(cursor, fields) || !cursor.literal(' ') || !readClock(cursor, fields, true) ||
-      !readFraction(cursor, fields) || !cursor.literal(' ') ||
-      !readOffset(cursor, fields, false) || !cursor.literal(' ') ||
-      cursor.atEnd() || !isZoneName(cursor.rest())) {
+      !readFraction(cursor, fields) || !cursor.literal(' ') || !readOffset(cursor, fields, false) ||
+      !cursor.literal(' ') || cursor.atEnd() || !isZoneName(cursor.rest())) {
     return std::nullopt;
   }
   return toInstant(fields);

@@ -30,7 +30,6 @@ Error errorAt(std::string code, std::string message, std::string_view statement,
   return error;
 }
 
-
 std::string openFailure(sqlite3* conn, int rc) {
   return conn == nullptr ? std::string(sqlite3_errstr(rc)) : cleanMessage(conn, rc);
 }
@@ -44,8 +43,8 @@ Result<sqlite3*> openConnection(unsigned char* image, sqlite3_int64 size) {
   sqlite3* conn = nullptr;
   // NOMUTEX: the DB lock already serialises every use of the connection, so SQLite's own
   // per-call mutex would only add cost to each value read.
-  int rc = sqlite3_open_v2(":memory:", &conn,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(":memory:", &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = openFailure(conn, rc);
     sqlite3_close_v2(conn);
@@ -122,8 +121,7 @@ ExecOutcome Db::exec(std::string_view text) {
   ExecOutcome outcome;
   for (const Statement& statement : split(text)) {
     if (deadline.passed()) {
-      outcome.error = errorAt("timeout", timeutil::formatDuration(deadline.limit()), statement.sql,
-                              statement.offset);
+      outcome.error = errorAt("timeout", timeutil::formatDuration(deadline.limit()), statement.sql, statement.offset);
       break;
     }
     StatementOutcome ran = runStatement(conn_, statement.sql, statement.offset, nullptr, &deadline);

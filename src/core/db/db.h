@@ -35,10 +35,10 @@ using Image = std::vector<std::uint8_t>;
 
 // A date-time parameter, bound as TEXT "YYYY-MM-DD HH:MM:SS[.fraction] ±hhmm ZONE".
 struct DateTime {
-  int64_t unixSeconds = 0;   // seconds since the epoch, UTC
-  int32_t nanos = 0;         // 0..999,999,999
-  int32_t offsetSeconds = 0; // zone offset east of UTC
-  std::string zone;          // zone abbreviation, e.g. "UTC" or "CET"
+  int64_t unixSeconds = 0;    // seconds since the epoch, UTC
+  int32_t nanos = 0;          // 0..999,999,999
+  int32_t offsetSeconds = 0;  // zone offset east of UTC
+  std::string zone;           // zone abbreviation, e.g. "UTC" or "CET"
 };
 struct Bytes {
   std::vector<std::uint8_t> data;

@@ -33,9 +33,7 @@ std::string displayText(const Value& value) {
     std::string operator()(int64_t number) const { return std::to_string(number); }
     std::string operator()(double number) const { return shortestNumber(number); }
     std::string operator()(const std::string& text) const { return text; }
-    std::string operator()(const Blob& blob) const {
-      return nlohmann::json{{"blob", blob.bytes}}.dump();
-    }
+    std::string operator()(const Blob& blob) const { return nlohmann::json{{"blob", blob.bytes}}.dump(); }
     std::string operator()(bool flag) const { return flag ? "true" : "false"; }
   };
   return std::visit(Writer{}, value);
@@ -53,18 +51,17 @@ Result<KeyCheck> checkKey(sqlite3* conn, std::string_view table, std::string_vie
 
   const std::string quotedTable = quoteIdent(table);
   const std::string quotedColumn = quoteIdent(column);
-  const std::string emptyQuery = "SELECT count(*) FROM " + quotedTable + " WHERE " +
-                                 quotedColumn + " IS NULL OR " + quotedColumn + " = ''";
+  const std::string emptyQuery =
+      "SELECT count(*) FROM " + quotedTable + " WHERE " + quotedColumn + " IS NULL OR " + quotedColumn + " = ''";
   auto empty = catalog::queryCount(conn, emptyQuery);
   if (!empty) return fail(empty.error());
   if (*empty > 0) return KeyCheck{false, "pk_empty", "", *empty};
 
   std::optional<KeyCheck> duplicate;
-  const std::string duplicateQuery = "SELECT " + quotedColumn + ", count(*) FROM " + quotedTable +
-                                     " GROUP BY " + quotedColumn + " HAVING count(*) > 1 LIMIT 1";
+  const std::string duplicateQuery = "SELECT " + quotedColumn + ", count(*) FROM " + quotedTable + " GROUP BY " +
+                                     quotedColumn + " HAVING count(*) > 1 LIMIT 1";
   auto searched = catalog::queryRows(conn, duplicateQuery, {}, [&](sqlite3_stmt* stmt) {
-    duplicate = KeyCheck{false, "pk_not_unique", displayText(displayValue(stmt, 0)),
-                         sqlite3_column_int64(stmt, 1)};
+    duplicate = KeyCheck{false, "pk_not_unique", displayText(displayValue(stmt, 0)), sqlite3_column_int64(stmt, 1)};
   });
   // No repeated value, or a failed search, lets the column be the key.
   if (!searched || !duplicate) return KeyCheck{true, "", "", 0};

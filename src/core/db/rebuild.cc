@@ -23,11 +23,8 @@ bool hasColumn(const std::vector<catalog::ColumnInfo>& columns, std::string_view
 
 // Step 2 of the script: every column the request names must exist; requested types must
 // be empty or plain type names.
-Result<void> validate(const std::vector<catalog::ColumnInfo>& columns,
-                              const Rebuild& request) {
-  auto unknown = [](std::string_view name) {
-    return fail("unknown column " + quoteForMessage(name));
-  };
+Result<void> validate(const std::vector<catalog::ColumnInfo>& columns, const Rebuild& request) {
+  auto unknown = [](std::string_view name) { return fail("unknown column " + quoteForMessage(name)); };
   const std::optional<std::string>& key = request.primaryKey;
   if (key && !key->empty() && !hasColumn(columns, *key)) return unknown(*key);
   if (request.types) {
@@ -48,8 +45,7 @@ Result<void> validate(const std::vector<catalog::ColumnInfo>& columns,
 
 // The key columns of the new table: the requested one, none, or the current key in order
 // of position within it.
-std::vector<std::string> keyColumns(const std::vector<catalog::ColumnInfo>& columns,
-                                    const Rebuild& request) {
+std::vector<std::string> keyColumns(const std::vector<catalog::ColumnInfo>& columns, const Rebuild& request) {
   if (request.primaryKey) {
     if (request.primaryKey->empty()) return {};
     return {*request.primaryKey};
@@ -59,9 +55,7 @@ std::vector<std::string> keyColumns(const std::vector<catalog::ColumnInfo>& colu
     if (column.primaryKey > 0) keyed.push_back(&column);
   }
   std::sort(keyed.begin(), keyed.end(),
-            [](const catalog::ColumnInfo* a, const catalog::ColumnInfo* b) {
-              return a->primaryKey < b->primaryKey;
-            });
+            [](const catalog::ColumnInfo* a, const catalog::ColumnInfo* b) { return a->primaryKey < b->primaryKey; });
   std::vector<std::string> names;
   for (const catalog::ColumnInfo* column : keyed) names.push_back(column->name);
   return names;
@@ -72,9 +66,7 @@ std::vector<std::string> keyColumns(const std::vector<catalog::ColumnInfo>& colu
 std::vector<FkDef> changedForeignKeys(std::vector<FkDef> keys, const Rebuild& request) {
   if (!request.foreignKey) return keys;
   const ForeignKeyChange& change = *request.foreignKey;
-  std::erase_if(keys, [&](const FkDef& key) {
-    return key.from.size() == 1 && key.from.front() == change.column;
-  });
+  std::erase_if(keys, [&](const FkDef& key) { return key.from.size() == 1 && key.from.front() == change.column; });
   if (!change.table.empty()) {
     FkDef added{{change.column}, {}, change.table, "", ""};
     if (!change.to.empty()) added.to.push_back(change.to);
@@ -88,12 +80,11 @@ std::vector<FkDef> changedForeignKeys(std::vector<FkDef> keys, const Rebuild& re
 // REQUIRES: the DB lock is held.
 Result<std::vector<std::string>> dependentObjects(sqlite3* conn, std::string_view table) {
   std::vector<std::string> statements;
-  auto read = catalog::queryRows(
-      conn,
-      "SELECT sql FROM sqlite_schema WHERE tbl_name = ? AND type IN ('index', 'trigger') "
-      "AND sql IS NOT NULL",
-      {table},
-      [&](sqlite3_stmt* stmt) { statements.push_back(catalog::columnText(stmt, 0) + ";"); });
+  auto read = catalog::queryRows(conn,
+                                 "SELECT sql FROM sqlite_schema WHERE tbl_name = ? AND type IN ('index', 'trigger') "
+                                 "AND sql IS NOT NULL",
+                                 {table},
+                                 [&](sqlite3_stmt* stmt) { statements.push_back(catalog::columnText(stmt, 0) + ";"); });
   if (!read) return fail(read.error());
   return statements;
 }
@@ -117,8 +108,7 @@ std::string columnDefinition(const catalog::ColumnInfo& column, const Rebuild& r
 }
 
 // REQUIRES: the DB lock is held; conn is not null.
-Result<std::vector<std::string>> rebuildScript(sqlite3* conn, std::string_view table,
-                                                       const Rebuild& request) {
+Result<std::vector<std::string>> rebuildScript(sqlite3* conn, std::string_view table, const Rebuild& request) {
   auto columns = catalog::tableColumns(conn, table);
   if (!columns) return fail(columns.error());
   if (columns->empty()) return fail("unknown table " + quoteForMessage(table));
@@ -157,8 +147,7 @@ Result<std::vector<std::string>> rebuildScript(sqlite3* conn, std::string_view t
       "PRAGMA foreign_keys = OFF;",
       "PRAGMA legacy_alter_table = ON;",
       "CREATE TABLE " + newName + " (\n  " + joinTexts(definitions, ",\n  ") + "\n);",
-      "INSERT INTO " + newName + " (" + columnList + ") SELECT " + columnList + " FROM " +
-          oldName + ";",
+      "INSERT INTO " + newName + " (" + columnList + ") SELECT " + columnList + " FROM " + oldName + ";",
       "DROP TABLE " + oldName + ";",
       "ALTER TABLE " + newName + " RENAME TO " + oldName + ";",
   };
@@ -170,16 +159,14 @@ Result<std::vector<std::string>> rebuildScript(sqlite3* conn, std::string_view t
 
 }  // namespace
 
-Result<std::vector<std::string>> rebuildSql(Db& db, std::string_view table,
-                                                    const Rebuild& request) {
+Result<std::vector<std::string>> rebuildSql(Db& db, std::string_view table, const Rebuild& request) {
   return db.locked([&](sqlite3* conn) -> Result<std::vector<std::string>> {
     if (conn == nullptr) return fail(catalog::kDatabaseClosed);
     return rebuildScript(conn, table, request);
   });
 }
 
-Result<std::vector<std::string>> primaryKeySql(Db& db, std::string_view table,
-                                                       std::string_view column) {
+Result<std::vector<std::string>> primaryKeySql(Db& db, std::string_view table, std::string_view column) {
   Rebuild request;
   request.primaryKey = std::string(column);
   return rebuildSql(db, table, request);

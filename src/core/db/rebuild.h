@@ -20,12 +20,10 @@ namespace tovrel::db {
 // columns, `unknown column "c"` for a request naming a column the table lacks, `invalid type
 // "x"` for a requested type that is no plain SQL type name, or SQLite's message when a
 // catalogue query fails. Holds the DB lock for its whole run.
-Result<std::vector<std::string>> rebuildSql(Db& db, std::string_view table,
-                                                    const Rebuild& request);
+Result<std::vector<std::string>> rebuildSql(Db& db, std::string_view table, const Rebuild& request);
 
 // rebuildSql with only the primary key changed: `column` alone becomes the key, or the table
 // loses its key when `column` is empty.
-Result<std::vector<std::string>> primaryKeySql(Db& db, std::string_view table,
-                                                       std::string_view column);
+Result<std::vector<std::string>> primaryKeySql(Db& db, std::string_view table, std::string_view column);
 
 }  // namespace tovrel::db

@@ -18,8 +18,7 @@ std::string actionClause(std::string_view clause, const std::string& action) {
 }  // namespace
 
 std::string FkDef::sql() const {
-  std::string text = "FOREIGN KEY (" + joinTexts(quoteAll(from), ", ") + ") REFERENCES " +
-                     quoteIdentIfNeeded(table);
+  std::string text = "FOREIGN KEY (" + joinTexts(quoteAll(from), ", ") + ") REFERENCES " + quoteIdentIfNeeded(table);
   if (!to.empty()) text += " (" + joinTexts(quoteAll(to), ", ") + ")";
   return text + actionClause("ON UPDATE", upd) + actionClause("ON DELETE", dele);
 }
@@ -37,8 +36,8 @@ Result<std::vector<FkDef>> foreignKeyList(sqlite3* conn, std::string_view table)
         while (index < ids.size() && ids[index] != id) ++index;
         if (index == ids.size()) {
           ids.push_back(id);
-          keys.push_back(FkDef{{}, {}, catalog::columnText(stmt, 2), catalog::columnText(stmt, 4),
-                               catalog::columnText(stmt, 5)});
+          keys.push_back(
+              FkDef{{}, {}, catalog::columnText(stmt, 2), catalog::columnText(stmt, 4), catalog::columnText(stmt, 5)});
         }
         keys[index].from.push_back(catalog::columnText(stmt, 1));
         std::string to = catalog::columnText(stmt, 3);
@@ -48,20 +47,18 @@ Result<std::vector<FkDef>> foreignKeyList(sqlite3* conn, std::string_view table)
   return keys;
 }
 
-Result<std::vector<std::string>> uniqueDefs(sqlite3* conn, std::string_view table,
-                                                    std::string_view singleKeyColumn) {
+Result<std::vector<std::string>> uniqueDefs(sqlite3* conn, std::string_view table, std::string_view singleKeyColumn) {
   std::vector<std::string> indexes;
-  auto listed = catalog::queryRows(
-      conn, "SELECT name FROM pragma_index_list(?) WHERE origin = 'u' ORDER BY seq", {table},
-      [&](sqlite3_stmt* stmt) { indexes.push_back(catalog::columnText(stmt, 0)); });
+  auto listed =
+      catalog::queryRows(conn, "SELECT name FROM pragma_index_list(?) WHERE origin = 'u' ORDER BY seq", {table},
+                         [&](sqlite3_stmt* stmt) { indexes.push_back(catalog::columnText(stmt, 0)); });
   if (!listed) return fail(listed.error());
 
   std::vector<std::string> constraints;
   for (const std::string& index : indexes) {
     std::vector<std::string> columns;
-    auto read = catalog::queryRows(
-        conn, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index},
-        [&](sqlite3_stmt* stmt) { columns.push_back(catalog::columnText(stmt, 0)); });
+    auto read = catalog::queryRows(conn, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index},
+                                   [&](sqlite3_stmt* stmt) { columns.push_back(catalog::columnText(stmt, 0)); });
     if (!read) return fail(read.error());
     bool onlyTheKey = columns.size() == 1 && columns.front() == singleKeyColumn;
     if (!singleKeyColumn.empty() && onlyTheKey) continue;

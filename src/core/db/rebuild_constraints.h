@@ -35,7 +35,6 @@ Result<std::vector<FkDef>> foreignKeyList(sqlite3* conn, std::string_view table)
 // "UNIQUE (a, b)" for every UNIQUE constraint of the table, except a single-column one on
 // singleKeyColumn (the key makes it redundant). singleKeyColumn may be empty.
 // REQUIRES: the DB lock is held; conn is not null.
-Result<std::vector<std::string>> uniqueDefs(sqlite3* conn, std::string_view table,
-                                                    std::string_view singleKeyColumn);
+Result<std::vector<std::string>> uniqueDefs(sqlite3* conn, std::string_view table, std::string_view singleKeyColumn);
 
 }  // namespace tovrel::db

@@ -12,10 +12,10 @@ namespace {
 
 // The words that the data panel's scripts always quote, compared upper-cased.
 constexpr std::array<std::string_view, 35> kQuotedWords = {
-    "ADD",     "ALL",   "ALTER",  "AND",     "AS",     "BY",      "CHECK",      "COLUMN", "CREATE",
-    "DEFAULT", "DELETE", "DROP",  "FROM",    "GROUP",  "IN",      "INDEX",      "INSERT", "INTO",
-    "KEY",     "NOT",   "NULL",   "ON",      "OR",     "ORDER",   "PRIMARY",    "REFERENCES",
-    "SELECT",  "SET",   "TABLE",  "TO",      "UNIQUE", "UPDATE",  "VALUES",     "VIEW",   "WHERE"};
+    "ADD",     "ALL",    "ALTER", "AND",    "AS",     "BY",     "CHECK",   "COLUMN",     "CREATE",
+    "DEFAULT", "DELETE", "DROP",  "FROM",   "GROUP",  "IN",     "INDEX",   "INSERT",     "INTO",
+    "KEY",     "NOT",    "NULL",  "ON",     "OR",     "ORDER",  "PRIMARY", "REFERENCES", "SELECT",
+    "SET",     "TABLE",  "TO",    "UNIQUE", "UPDATE", "VALUES", "VIEW",    "WHERE"};
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -23,9 +23,8 @@ bool isNameChar(char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_'
 
 bool isKeyword(std::string_view name) {
   std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  });
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
   if (std::find(kQuotedWords.begin(), kQuotedWords.end(), upper) != kQuotedWords.end()) return true;
   // Every other SQLite keyword as well: a bare LIMIT breaks the script, and a bare
   // CURRENT_DATE in the copying SELECT reads today's date instead of the column.

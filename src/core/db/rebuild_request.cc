@@ -11,9 +11,8 @@ Failure badMember(std::string_view member, std::string_view expected) {
 
 // The member as text; an absent member and null give nullopt.
 // REQUIRES: object.is_object().
-Result<std::optional<std::string>> optionalText(const nlohmann::json& object,
-                                                        std::string_view member,
-                                                        std::string_view path) {
+Result<std::optional<std::string>> optionalText(const nlohmann::json& object, std::string_view member,
+                                                std::string_view path) {
   auto it = object.find(member);
   if (it == object.end() || it->is_null()) return std::optional<std::string>{};
   if (!it->is_string()) return badMember(path, "text");
@@ -39,8 +38,8 @@ Result<std::optional<ForeignKeyChange>> readForeignKey(const nlohmann::json& obj
   if (it == object.end() || it->is_null()) return std::optional<ForeignKeyChange>{};
   if (!it->is_object()) return badMember("foreignKey", "an object");
   ForeignKeyChange change;
-  for (auto [member, target] : {std::pair{"column", &change.column},
-                                std::pair{"table", &change.table}, std::pair{"to", &change.to}}) {
+  for (auto [member, target] :
+       {std::pair{"column", &change.column}, std::pair{"table", &change.table}, std::pair{"to", &change.to}}) {
     auto text = optionalText(*it, member, "foreignKey." + std::string(member));
     if (!text) return fail(text.error());
     *target = text->value_or("");

@@ -53,12 +53,9 @@ void to_json(nlohmann::json& out, const Error& error) {
 
 Value valueFromJson(const nlohmann::json& json) {
   switch (json.type()) {
-    case nlohmann::json::value_t::null:
-      return nullptr;
-    case nlohmann::json::value_t::boolean:
-      return json.get<bool>();
-    case nlohmann::json::value_t::number_integer:
-      return json.get<int64_t>();
+    case nlohmann::json::value_t::null: return nullptr;
+    case nlohmann::json::value_t::boolean: return json.get<bool>();
+    case nlohmann::json::value_t::number_integer: return json.get<int64_t>();
     case nlohmann::json::value_t::number_unsigned: {
       const auto value = json.get<uint64_t>();
       if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
@@ -66,10 +63,8 @@ Value valueFromJson(const nlohmann::json& json) {
       }
       return static_cast<double>(value);
     }
-    case nlohmann::json::value_t::number_float:
-      return json.get<double>();
-    case nlohmann::json::value_t::string:
-      return json.get<std::string>();
+    case nlohmann::json::value_t::number_float: return json.get<double>();
+    case nlohmann::json::value_t::string: return json.get<std::string>();
     case nlohmann::json::value_t::object:
       if (json.size() == 1 && json.contains("blob") && json["blob"].is_number_integer()) {
         return Blob{json["blob"].get<int64_t>()};

@@ -26,12 +26,12 @@ using Row = std::vector<Value>;
 
 // The outcome of one executed statement.
 struct StatementResult {
-  std::string statement;        // the statement text as run
-  int64_t offset = 0;           // byte offset in the cell text (0 for Query)
-  std::string verb;             // first word, upper-cased
-  std::string object;           // CREATE/DROP/ALTER: object kind, e.g. TABLE; omitted when empty
-  std::string name;             // CREATE/DROP/ALTER: object name; omitted when empty
-  bool hasRows = false;         // the statement has result columns
+  std::string statement;             // the statement text as run
+  int64_t offset = 0;                // byte offset in the cell text (0 for Query)
+  std::string verb;                  // first word, upper-cased
+  std::string object;                // CREATE/DROP/ALTER: object kind, e.g. TABLE; omitted when empty
+  std::string name;                  // CREATE/DROP/ALTER: object name; omitted when empty
+  bool hasRows = false;              // the statement has result columns
   std::vector<std::string> columns;  // omitted when empty
   std::vector<Row> rows;             // omitted when empty
   bool truncated = false;            // omitted when false

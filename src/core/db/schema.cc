@@ -48,16 +48,13 @@ Result<Table> describe(sqlite3* conn, CatalogueEntry entry) {
 }  // namespace
 
 void to_json(nlohmann::json& out, const Column& column) {
-  out = nlohmann::json{{"name", column.name},
-                       {"type", column.type},
-                       {"notNull", column.notNull},
-                       {"primaryKey", column.primaryKey}};
+  out = nlohmann::json{
+      {"name", column.name}, {"type", column.type}, {"notNull", column.notNull}, {"primaryKey", column.primaryKey}};
   if (column.defaultValue) out["default"] = *column.defaultValue;
 }
 
 void to_json(nlohmann::json& out, const ForeignKey& foreignKey) {
-  out = nlohmann::json{
-      {"from", foreignKey.from}, {"table", foreignKey.table}, {"to", foreignKey.to}};
+  out = nlohmann::json{{"from", foreignKey.from}, {"table", foreignKey.table}, {"to", foreignKey.to}};
 }
 
 void to_json(nlohmann::json& out, const Table& table) {
@@ -66,9 +63,8 @@ void to_json(nlohmann::json& out, const Table& table) {
   for (const Column& column : table.columns) columns.push_back(column);
   nlohmann::json foreignKeys = nlohmann::json::array();
   for (const ForeignKey& key : table.foreignKeys) foreignKeys.push_back(key);
-  out = nlohmann::json{{"name", table.name},       {"kind", table.kind},
-                       {"columns", columns},        {"foreignKeys", foreignKeys},
-                       {"rows", table.rows},        {"sql", table.sql}};
+  out = nlohmann::json{{"name", table.name},         {"kind", table.kind}, {"columns", columns},
+                       {"foreignKeys", foreignKeys}, {"rows", table.rows}, {"sql", table.sql}};
 }
 
 Result<std::vector<Table>> schema(Db& db) {
@@ -76,8 +72,7 @@ Result<std::vector<Table>> schema(Db& db) {
     if (conn == nullptr) return fail(catalog::kDatabaseClosed);
     std::vector<CatalogueEntry> entries;
     auto read = catalog::queryRows(conn, kCatalogueQuery, {}, [&](sqlite3_stmt* stmt) {
-      entries.push_back({catalog::columnText(stmt, 0), catalog::columnText(stmt, 1),
-                         catalog::columnText(stmt, 2)});
+      entries.push_back({catalog::columnText(stmt, 0), catalog::columnText(stmt, 1), catalog::columnText(stmt, 2)});
     });
     if (!read) return fail(read.error());
 

@@ -16,9 +16,9 @@ namespace tovrel::db {
 
 struct Column {
   std::string name;
-  std::string type;       // declared type as written, may be empty
-  bool notNull = false;   // declared NOT NULL
-  int64_t primaryKey = 0; // 0 when not part of the key, else the 1-based position in it
+  std::string type;                         // declared type as written, may be empty
+  bool notNull = false;                     // declared NOT NULL
+  int64_t primaryKey = 0;                   // 0 when not part of the key, else the 1-based position in it
   std::optional<std::string> defaultValue;  // JSON "default"; absent when there is none
 
   bool operator==(const Column&) const = default;

@@ -25,9 +25,9 @@ inline constexpr const char* kDatabaseClosed = "database is closed";
 // One column as SQLite's table_info pragma reports it.
 struct ColumnInfo {
   std::string name;
-  std::string type;                    // declared type as written, may be empty
-  bool notNull = false;                // declared NOT NULL
-  int64_t primaryKey = 0;              // 0, or the 1-based position within the key
+  std::string type;                         // declared type as written, may be empty
+  bool notNull = false;                     // declared NOT NULL
+  int64_t primaryKey = 0;                   // 0, or the 1-based position within the key
   std::optional<std::string> defaultValue;  // the default expression as written
 };
 
@@ -41,14 +41,12 @@ struct ForeignKeyInfo {
 // Prepares sql, binds params as TEXT to parameters 1..n, and calls onRow for every row.
 // A failure while preparing, binding or stepping gives SQLite's cleaned message.
 // REQUIRES: the DB lock is held; conn is not null.
-Result<void> queryRows(sqlite3* conn, std::string_view sql,
-                               std::initializer_list<std::string_view> params,
-                               const std::function<void(sqlite3_stmt*)>& onRow);
+Result<void> queryRows(sqlite3* conn, std::string_view sql, std::initializer_list<std::string_view> params,
+                       const std::function<void(sqlite3_stmt*)>& onRow);
 
 // The integer in the first column of the first row of sql (a count(*) query).
 // REQUIRES: the DB lock is held; conn is not null.
-Result<int64_t> queryCount(sqlite3* conn, std::string_view sql,
-                                   std::initializer_list<std::string_view> params = {});
+Result<int64_t> queryCount(sqlite3* conn, std::string_view sql, std::initializer_list<std::string_view> params = {});
 
 // The column as text; NULL gives the empty text.
 std::string columnText(sqlite3_stmt* stmt, int column);

@@ -12,8 +12,7 @@ constexpr std::size_t npos = std::string_view::npos;
 bool isQuote(char c) { return c == '"' || c == '\'' || c == '`'; }
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isWordByte(char c) {
-  return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
+  return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -88,8 +87,7 @@ class StrippedPrefix {
   bool isCreate() const {
     if (wordCount_ == 0 || wordCount_ > 2) return false;
     if (!upperEquals(word(first_), "CREATE")) return false;
-    return wordCount_ == 1 || upperEquals(word(second_), "TEMP") ||
-           upperEquals(word(second_), "TEMPORARY");
+    return wordCount_ == 1 || upperEquals(word(second_), "TEMP") || upperEquals(word(second_), "TEMPORARY");
   }
 
   bool endsWithEnd() const { return wordCount_ > 0 && upperEquals(word(last_), "END"); }
@@ -177,8 +175,8 @@ class StrippedPrefix {
     const std::string_view stripped = stripped_;
     while (scanned_ < stripped.size()) {
       const auto byte = static_cast<unsigned char>(stripped[scanned_]);
-      const std::size_t space = byte < 0x80 ? (isAsciiSpace(static_cast<char>(byte)) ? 1 : 0)
-                                            : whiteSpaceLengthAt(stripped, scanned_);
+      const std::size_t space =
+          byte < 0x80 ? (isAsciiSpace(static_cast<char>(byte)) ? 1 : 0) : whiteSpaceLengthAt(stripped, scanned_);
       if (space > 0) {
         inWord_ = false;
         scanned_ += space;
@@ -211,8 +209,7 @@ class StrippedPrefix {
   Span first_, second_, last_;
 };
 
-void emitPiece(std::string_view text, std::size_t begin, std::size_t end,
-               std::vector<Statement>& out) {
+void emitPiece(std::string_view text, std::size_t begin, std::size_t end, std::vector<Statement>& out) {
   const std::string_view piece = text.substr(begin, end - begin);
   if (onlyCommentsOrSpace(piece)) return;
   const std::size_t skip = leadingSkip(piece);
@@ -266,8 +263,7 @@ std::vector<Statement> split(std::string_view text) {
     } else if (isAsciiLetter(c) || c == '_') {
       const std::size_t wordStart = at;
       while (at < text.size() && isWordByte(text[at])) ++at;
-      if (!inTrigger && at - wordStart == 7 &&
-          upperCase(text.substr(wordStart, 7)) == "TRIGGER") {
+      if (!inTrigger && at - wordStart == 7 && upperCase(text.substr(wordStart, 7)) == "TRIGGER") {
         prefix->advanceTo(wordStart);
         inTrigger = prefix->isCreate();
       }
@@ -342,8 +338,7 @@ bool isCreate(std::string_view text) {
   std::string storage;
   const auto words = strippedWords(text, storage);
   if (words.empty() || words.size() > 2 || !upperEquals(words[0], "CREATE")) return false;
-  return words.size() == 1 || upperEquals(words[1], "TEMP") ||
-         upperEquals(words[1], "TEMPORARY");
+  return words.size() == 1 || upperEquals(words[1], "TEMP") || upperEquals(words[1], "TEMPORARY");
 }
 
 bool endsWithEnd(std::string_view text) {
@@ -366,8 +361,8 @@ ObjectRef objectOf(std::string_view statement) {
   std::size_t at = 0;
   const auto isLeadWord = [](std::string_view word) {
     const std::string upper = upperCase(word);
-    return upper == "CREATE" || upper == "DROP" || upper == "ALTER" || upper == "TEMP" ||
-           upper == "TEMPORARY" || upper == "UNIQUE" || upper == "VIRTUAL";
+    return upper == "CREATE" || upper == "DROP" || upper == "ALTER" || upper == "TEMP" || upper == "TEMPORARY" ||
+           upper == "UNIQUE" || upper == "VIRTUAL";
   };
   while (at < words.size() && isLeadWord(words[at])) ++at;
   if (at == words.size()) return {};

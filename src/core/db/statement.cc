@@ -21,9 +21,7 @@ using Clock = std::chrono::steady_clock;
 // stop within milliseconds, rarely enough that reading the clock costs nothing measurable.
 constexpr int kProgressInterval = 1000;
 
-int interruptWhenPassed(void* deadline) {
-  return static_cast<const Deadline*>(deadline)->passed() ? 1 : 0;
-}
+int interruptWhenPassed(void* deadline) { return static_cast<const Deadline*>(deadline)->passed() ? 1 : 0; }
 
 bool isDateType(const char* declared) {
   if (declared == nullptr) return false;
@@ -40,8 +38,7 @@ std::string_view valueBytes(sqlite3_value* value, const void* data) {
 }
 
 // Binds one value to parameter `index` (1-based); a message on failure.
-std::optional<std::string> bindParam(sqlite3* conn, sqlite3_stmt* stmt, int index,
-                                     const Param& param) {
+std::optional<std::string> bindParam(sqlite3* conn, sqlite3_stmt* stmt, int index, const Param& param) {
   int rc = SQLITE_OK;
   std::optional<std::string> refusal;
   std::visit(
@@ -56,18 +53,15 @@ std::optional<std::string> bindParam(sqlite3* conn, sqlite3_stmt* stmt, int inde
         } else if constexpr (std::is_same_v<T, bool>) {
           rc = sqlite3_bind_int64(stmt, index, value ? 1 : 0);
         } else if constexpr (std::is_same_v<T, std::string>) {
-          rc = sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_STATIC,
-                                   SQLITE_UTF8);
+          rc = sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
         } else if constexpr (std::is_same_v<T, Bytes>) {
           // An empty byte list is an empty BLOB, not NULL: bind a zero-length blob.
           rc = value.data.empty()
                    ? sqlite3_bind_zeroblob(stmt, index, 0)
-                   : sqlite3_bind_blob64(stmt, index, value.data.data(), value.data.size(),
-                                         SQLITE_STATIC);
+                   : sqlite3_bind_blob64(stmt, index, value.data.data(), value.data.size(), SQLITE_STATIC);
         } else if constexpr (std::is_same_v<T, DateTime>) {
           const std::string text = formatDateTimeParam(value);
-          rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8);
+          rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         } else {
           static_assert(std::is_same_v<T, Unsupported>);
           refusal = "parameter " + std::to_string(index) + ": unsupported value of kind " +
@@ -159,8 +153,8 @@ Deadline::~Deadline() {
 
 bool Deadline::passed() const { return Clock::now() >= end_; }
 
-StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offset,
-                              const std::vector<Param>* params, const Deadline* deadline) {
+StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offset, const std::vector<Param>* params,
+                              const Deadline* deadline) {
   Run run{conn, deadline, {}};
   StatementResult& result = run.outcome.result;
   result.statement = std::string(sql);
@@ -206,8 +200,8 @@ StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offse
     const int wanted = sqlite3_bind_parameter_count(stmt);
     const std::size_t available = params == nullptr ? 0 : params->size() - nextParam;
     if (static_cast<std::size_t>(wanted) > available) {
-      run.failWith("not enough parameter values: the statement has " + std::to_string(wanted) +
-                   " parameters, " + std::to_string(available) + " values are left");
+      run.failWith("not enough parameter values: the statement has " + std::to_string(wanted) + " parameters, " +
+                   std::to_string(available) + " values are left");
     }
     for (int i = 1; i <= wanted && !run.outcome.error; ++i) {
       if (auto refusal = bindParam(conn, stmt, i, (*params)[nextParam + static_cast<std::size_t>(i) - 1])) {
@@ -225,8 +219,7 @@ StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offse
   const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
   result.millis = static_cast<double>(elapsed.count()) / 1000.0;
   result.changes = sqlite3_total_changes64(conn) - changesBefore;
-  if (!run.outcome.error && result.changes > 0 &&
-      (result.verb == "INSERT" || result.verb == "REPLACE")) {
+  if (!run.outcome.error && result.changes > 0 && (result.verb == "INSERT" || result.verb == "REPLACE")) {
     result.lastInsertId = sqlite3_last_insert_rowid(conn);
   }
   return std::move(run.outcome);
@@ -241,10 +234,8 @@ Value displayValue(sqlite3_stmt* stmt, int column, bool dateTyped) {
   // bookkeeping of sqlite3_column_*, which matters when reading 10,000 rows.
   sqlite3_value* value = sqlite3_column_value(stmt, column);
   switch (sqlite3_value_type(value)) {
-    case SQLITE_NULL:
-      return nullptr;
-    case SQLITE_INTEGER:
-      return static_cast<int64_t>(sqlite3_value_int64(value));
+    case SQLITE_NULL: return nullptr;
+    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_value_int64(value));
     case SQLITE_FLOAT: {
       const double real = sqlite3_value_double(value);
       // JSON has no infinity: carry it as text, the way SQLite itself prints it.

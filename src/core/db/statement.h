@@ -45,8 +45,8 @@ struct StatementOutcome {
 // none), stepping to the end with at most kMaxRows rows kept, changes and last insert id.
 // deadline may be null (no time limit).
 // REQUIRES: the DB lock is held.
-StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offset,
-                              const std::vector<Param>* params, const Deadline* deadline);
+StatementOutcome runStatement(sqlite3* conn, std::string_view sql, int64_t offset, const std::vector<Param>* params,
+                              const Deadline* deadline);
 
 // The display value of column `column` of the current row.
 Value displayValue(sqlite3_stmt* stmt, int column);

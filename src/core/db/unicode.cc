@@ -7,12 +7,21 @@ namespace {
 
 bool isWhiteSpaceCodePoint(int cp) {
   switch (cp) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000: return true;
+    default: return cp >= 0x2000 && cp <= 0x200A;
   }
 }
 
@@ -21,16 +30,15 @@ bool isWhiteSpaceCodePoint(int cp) {
 int upperCodePoint(int cp) {
   if (cp < 0x80) return (cp >= 'a' && cp <= 'z') ? cp - 0x20 : cp;
   if (cp < 0x100) {
-    if (cp == 0xB5) return 0x39C;                          // micro sign -> Greek capital mu
-    if (cp == 0xFF) return 0x178;                          // y with diaeresis
+    if (cp == 0xB5) return 0x39C;  // micro sign -> Greek capital mu
+    if (cp == 0xFF) return 0x178;  // y with diaeresis
     if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;
     return cp;
   }
-  if (cp < 0x180) {  // Latin Extended-A: pairs of capital and small letters
-    if (cp == 0x131) return 'I';                           // dotless i
-    if (cp == 0x17F) return 'S';                           // long s
-    if ((cp >= 0x100 && cp <= 0x12F) || (cp >= 0x132 && cp <= 0x137) ||
-        (cp >= 0x14A && cp <= 0x177)) {
+  if (cp < 0x180) {               // Latin Extended-A: pairs of capital and small letters
+    if (cp == 0x131) return 'I';  // dotless i
+    if (cp == 0x17F) return 'S';  // long s
+    if ((cp >= 0x100 && cp <= 0x12F) || (cp >= 0x132 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177)) {
       return (cp & 1) ? cp - 1 : cp;
     }
     if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) {
@@ -43,7 +51,7 @@ int upperCodePoint(int cp) {
     if (cp >= 0x37B && cp <= 0x37D) return cp + 0x82;
     if (cp == 0x3AC) return 0x386;
     if (cp >= 0x3AD && cp <= 0x3AF) return cp - 0x25;
-    if (cp == 0x3C2) return 0x3A3;                         // final sigma
+    if (cp == 0x3C2) return 0x3A3;  // final sigma
     if ((cp >= 0x3B1 && cp <= 0x3C1) || (cp >= 0x3C3 && cp <= 0x3CB)) return cp - 0x20;
     if (cp == 0x3CC) return 0x38C;
     if (cp == 0x3CD || cp == 0x3CE) return cp - 0x3F;
@@ -68,8 +76,7 @@ int upperCodePoint(int cp) {
   if (cp >= 0x400 && cp < 0x530) {  // Cyrillic and Cyrillic Supplement
     if (cp >= 0x430 && cp <= 0x44F) return cp - 0x20;
     if (cp >= 0x450 && cp <= 0x45F) return cp - 0x50;
-    if ((cp >= 0x460 && cp <= 0x481) || (cp >= 0x48A && cp <= 0x4BF) ||
-        (cp >= 0x4D0 && cp <= 0x52F)) {
+    if ((cp >= 0x460 && cp <= 0x481) || (cp >= 0x48A && cp <= 0x4BF) || (cp >= 0x4D0 && cp <= 0x52F)) {
       return (cp & 1) ? cp - 1 : cp;
     }
     if (cp >= 0x4C1 && cp <= 0x4CE) return (cp & 1) ? cp : cp - 1;

@@ -55,8 +55,7 @@ struct Embedded {
 };
 
 // The language words that make a fenced block a code cell (matched case-sensitively).
-inline constexpr std::string_view kCellLanguages[] = {"sql", "csv", "html", "css",
-                                                       "js",  "go",  "php",  "tovrelkit-lib"};
+inline constexpr std::string_view kCellLanguages[] = {"sql", "csv", "html", "css", "js", "go", "php", "tovrelkit-lib"};
 // The language of embedded library blocks and the comment line that precedes them.
 inline constexpr std::string_view kEmbeddedLanguage = "tovrelkit-lib";
 inline constexpr std::string_view kEmbeddedMarker = "<!-- tovrelkit:embedded -->";

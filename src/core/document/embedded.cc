@@ -12,9 +12,7 @@
 namespace tovrel::document {
 namespace {
 
-bool isEmbeddedBlock(const Cell& cell) {
-  return cell.kind == Kind::kCode && cell.lang == kEmbeddedLanguage;
-}
+bool isEmbeddedBlock(const Cell& cell) { return cell.kind == Kind::kCode && cell.lang == kEmbeddedLanguage; }
 
 void eraseFirst(std::string& text, std::string_view part) {
   const std::size_t at = text.find(part);
@@ -25,9 +23,7 @@ void trimTrailingLineEnds(std::string& text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
 }
 
-bool endsInExactlyOneLineFeed(std::string_view text) {
-  return text.ends_with('\n') && !text.ends_with("\n\n");
-}
+bool endsInExactlyOneLineFeed(std::string_view text) { return text.ends_with('\n') && !text.ends_with("\n\n"); }
 
 // Removes the marker from a text cell that holds it.
 void removeMarker(Cell& cell, bool isLastCell) {
@@ -88,8 +84,8 @@ std::vector<Embedded> embeddedLibs(const Document& document) {
   std::vector<Embedded> libs;
   for (const Cell& cell : document.cells) {
     if (!isEmbeddedBlock(cell)) continue;
-    libs.push_back(Embedded{std::string(infoValue(cell.info, "key")),
-                            std::string(infoValue(cell.info, "sha256")), cell.body});
+    libs.push_back(
+        Embedded{std::string(infoValue(cell.info, "key")), std::string(infoValue(cell.info, "sha256")), cell.body});
   }
   return libs;
 }
@@ -110,8 +106,7 @@ void setEmbedded(Document& document, const std::vector<Embedded>& libs) {
   }
   if (libs.empty()) return;
 
-  if (!cells.empty() && cells.back().kind == Kind::kText &&
-      !endsInExactlyOneLineFeed(cells.back().body)) {
+  if (!cells.empty() && cells.back().kind == Kind::kText && !endsInExactlyOneLineFeed(cells.back().body)) {
     trimTrailingLineEnds(cells.back().body);
     cells.back().body.push_back('\n');
     cells.back().dirty = true;

@@ -87,8 +87,8 @@ std::size_t longestBacktickRun(std::string_view body) {
   return longest;
 }
 
-void appendCode(std::string& out, std::string_view newline, std::string_view lang,
-                std::string_view info, std::string_view body) {
+void appendCode(std::string& out, std::string_view newline, std::string_view lang, std::string_view info,
+                std::string_view body) {
   const std::size_t fenceLength = std::max(kMinFenceRun, longestBacktickRun(body) + 1);
   out.append(fenceLength, '`');
   out.append(lang);
@@ -111,8 +111,7 @@ void appendCode(std::string& out, std::string_view newline, std::string_view lan
   out.append(newline);
 }
 
-std::string renderCode(std::string_view newline, std::string_view lang, std::string_view info,
-                       std::string_view body) {
+std::string renderCode(std::string_view newline, std::string_view lang, std::string_view info, std::string_view body) {
   std::string out;
   out.reserve(body.size() + lang.size() + info.size() + 16);
   appendCode(out, newline, lang, info, body);

@@ -10,11 +10,11 @@
 namespace tovrel::document {
 
 struct FenceOpen {
-  char fenceChar = '`';        // '`' or '~'
-  std::size_t runLength = 0;   // number of fence characters, at least 3
-  std::size_t indent = 0;      // leading spaces before the run, at most 3
-  std::string_view lang;       // first word of the info text (views into the line)
-  std::string_view info;       // the rest of the info text, trimmed
+  char fenceChar = '`';       // '`' or '~'
+  std::size_t runLength = 0;  // number of fence characters, at least 3
+  std::size_t indent = 0;     // leading spaces before the run, at most 3
+  std::string_view lang;      // first word of the info text (views into the line)
+  std::string_view info;      // the rest of the info text, trimmed
 };
 
 // The opening fence that `line` (with or without its line end) is, if any: at most three
@@ -39,11 +39,10 @@ std::size_t longestBacktickRun(std::string_view body);
 // run of the body (at least three), the language word, " " and `info` when not empty, the
 // body with line ends converted to `newline` (ending in one), the closing fence and
 // `newline`.
-void appendCode(std::string& out, std::string_view newline, std::string_view lang,
-                std::string_view info, std::string_view body);
+void appendCode(std::string& out, std::string_view newline, std::string_view lang, std::string_view info,
+                std::string_view body);
 
 // appendCode as a value.
-std::string renderCode(std::string_view newline, std::string_view lang, std::string_view info,
-                       std::string_view body);
+std::string renderCode(std::string_view newline, std::string_view lang, std::string_view info, std::string_view body);
 
 }  // namespace tovrel::document

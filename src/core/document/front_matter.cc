@@ -51,8 +51,7 @@ std::vector<std::string> libsBlockLines(const std::map<std::string, std::string>
   return lines;
 }
 
-void appendLines(std::string& out, const std::vector<std::string>& lines,
-                 std::string_view newline) {
+void appendLines(std::string& out, const std::vector<std::string>& lines, std::string_view newline) {
   for (const std::string& line : lines) {
     out.append(line);
     out.append(newline);
@@ -79,9 +78,7 @@ std::string_view frontMatter(std::string_view text) {
   return {};
 }
 
-std::string formatLibName(std::string_view name) {
-  return isBareWord(name) ? std::string(name) : quoted(name);
-}
+std::string formatLibName(std::string_view name) { return isBareWord(name) ? std::string(name) : quoted(name); }
 
 std::string formatLibVersion(std::string_view version) {
   const bool twoDots = version.find('.') != version.rfind('.');

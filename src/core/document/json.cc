@@ -164,12 +164,8 @@ Result<Embedded> embeddedFromJson(const Json& value) {
 
 void from_json(const Json& value, Cell& cell) { cell = valueOrThrow(cellFromJson(value), value); }
 
-void from_json(const Json& value, Document& document) {
-  document = valueOrThrow(documentFromJson(value), value);
-}
+void from_json(const Json& value, Document& document) { document = valueOrThrow(documentFromJson(value), value); }
 
-void from_json(const Json& value, Embedded& embedded) {
-  embedded = valueOrThrow(embeddedFromJson(value), value);
-}
+void from_json(const Json& value, Embedded& embedded) { embedded = valueOrThrow(embeddedFromJson(value), value); }
 
 }  // namespace tovrel::document

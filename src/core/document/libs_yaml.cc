@@ -50,8 +50,7 @@ std::optional<std::string> integerText(std::string_view text) {
     if (!valid) return std::nullopt;
   }
   std::uint64_t magnitude = 0;
-  const auto [end, error] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
   if (error == std::errc() && end == digits.data() + digits.size()) {
     std::string decimal;
     if (negative && magnitude != 0) decimal.push_back('-');
@@ -60,9 +59,8 @@ std::optional<std::string> integerText(std::string_view text) {
   }
   // Too large for 64 bits: YAML readers fall back to a floating-point number.
   double value = 0;
-  const auto [floatEnd, floatError] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                      base == 16 ? std::chars_format::hex : std::chars_format::general);
+  const auto [floatEnd, floatError] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                                      base == 16 ? std::chars_format::hex : std::chars_format::general);
   if (floatError != std::errc() || base == 8) {
     // Octal has no floating-point reading; keep the text as it is.
     return std::string(text);
@@ -109,8 +107,7 @@ std::optional<std::string> floatText(std::string_view text) {
   if (error == std::errc::result_out_of_range) {
     // Beyond the range of a double: an overflowing exponent is infinite, an underflowing
     // one is zero.
-    const bool large = rest.find_first_of("eE") == std::string_view::npos ||
-                       rest[rest.find_first_of("eE") + 1] != '-';
+    const bool large = rest.find_first_of("eE") == std::string_view::npos || rest[rest.find_first_of("eE") + 1] != '-';
     return large ? (negative ? "-Inf" : "+Inf") : (negative ? "-0" : "0");
   }
   if (error != std::errc()) return std::nullopt;
@@ -131,16 +128,14 @@ std::string plainScalarText(const std::string& text) {
 // empty text, sequences and mappings in YAML flow style.
 std::string valueText(const YAML::Node& value) {
   switch (value.Type()) {
-    case YAML::NodeType::Scalar:
-      return value.Tag() == "?" ? plainScalarText(value.Scalar()) : value.Scalar();
+    case YAML::NodeType::Scalar: return value.Tag() == "?" ? plainScalarText(value.Scalar()) : value.Scalar();
     case YAML::NodeType::Sequence:
     case YAML::NodeType::Map: {
       YAML::Emitter emitter;
       emitter << YAML::Flow << value;
       return emitter.c_str();
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -70,9 +70,7 @@ std::string withNewlines(std::string_view text, std::string_view newline) {
   return out;
 }
 
-bool isWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool isBlank(std::string_view text) {
   for (const char c : text) {

@@ -22,8 +22,7 @@ constexpr std::size_t kNone = std::string_view::npos;
 // searched at most once per character.
 class FenceLineFinder {
  public:
-  FenceLineFinder(std::string_view text, std::string_view characters)
-      : text_(text), characters_(characters) {}
+  FenceLineFinder(std::string_view text, std::string_view characters) : text_(text), characters_(characters) {}
 
   // The start of the first such line at or after `from`, or text.size() when there is
   // none. REQUIRES: `from` is a line start and not before the `from` of an earlier call.
@@ -72,9 +71,7 @@ class FenceLineFinder {
   // The position of `c` in [from, to), or kNone.
   std::size_t find(char c, std::size_t from, std::size_t to) const {
     const void* found = std::memchr(text_.data() + from, c, to - from);
-    return found == nullptr
-               ? kNone
-               : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+    return found == nullptr ? kNone : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
   }
 
   std::string_view text_;
@@ -106,8 +103,8 @@ BlockEnd findBlockEnd(std::string_view text, std::size_t innerStart, const Fence
 // Copies `source` into `raw`, and its range [bodyStart, bodyEnd) into `body` with "\r\n"
 // turned into "\n", a piece at a time, so that the second copy reads what the first has
 // just brought into the cache.
-void copyRawAndBody(std::string_view source, std::size_t bodyStart, std::size_t bodyEnd,
-                    std::string& raw, std::string& body) {
+void copyRawAndBody(std::string_view source, std::size_t bodyStart, std::size_t bodyEnd, std::string& raw,
+                    std::string& body) {
   constexpr std::size_t kPiece = 16 * 1024;
   raw.reserve(source.size());
   body.reserve(bodyEnd - bodyStart + 1);
@@ -137,8 +134,7 @@ void emitText(Document& document, std::string_view raw) {
 // Fills a code cell's `raw` from `block` (its lines with the fences) and its `body` from
 // the lines between the fences, [innerStart, innerEnd) of `block`: each line loses up to
 // `indent` leading spaces, a missing final "\n" is added, "\r\n" becomes "\n".
-void fillCode(Cell& cell, std::string_view block, std::size_t innerStart, std::size_t innerEnd,
-              std::size_t indent) {
+void fillCode(Cell& cell, std::string_view block, std::size_t innerStart, std::size_t innerEnd, std::size_t indent) {
   std::string& body = cell.body;
   if (indent == 0) {
     copyRawAndBody(block, innerStart, innerEnd, cell.raw, body);
@@ -170,8 +166,7 @@ void fillCode(Cell& cell, std::string_view block, std::size_t innerStart, std::s
 std::string_view kindName(Kind kind) { return kind == Kind::kCode ? "code" : "text"; }
 
 bool isCellLanguage(std::string_view word) {
-  return std::find(std::begin(kCellLanguages), std::end(kCellLanguages), word) !=
-         std::end(kCellLanguages);
+  return std::find(std::begin(kCellLanguages), std::end(kCellLanguages), word) != std::end(kCellLanguages);
 }
 
 Document parse(std::string_view text) {
@@ -205,8 +200,8 @@ Document parse(std::string_view text) {
       cell.kind = Kind::kCode;
       cell.lang.assign(open->lang);
       cell.info.assign(open->info);
-      fillCode(cell, text.substr(lineStart, end.blockEnd - lineStart), innerStart - lineStart,
-               end.innerEnd - lineStart, open->indent);
+      fillCode(cell, text.substr(lineStart, end.blockEnd - lineStart), innerStart - lineStart, end.innerEnd - lineStart,
+               open->indent);
       pendingStart = end.blockEnd;
     }
     // A block of another language stays in the pending text; its lines are not examined.

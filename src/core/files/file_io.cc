@@ -100,8 +100,8 @@ Result<void> writeToDescriptor(int fd, const std::filesystem::path& path, std::s
 
 // Writes the bytes to the open temporary file and renames it onto path; removes the temporary
 // file on any failure. Closes fd.
-Result<void> writeAndRename(int fd, const std::filesystem::path& temporary,
-                            const std::filesystem::path& path, std::string_view bytes) {
+Result<void> writeAndRename(int fd, const std::filesystem::path& temporary, const std::filesystem::path& path,
+                            std::string_view bytes) {
   Result<void> written = writeToDescriptor(fd, temporary, bytes);
   if (!written) {
     ::unlink(temporary.c_str());
@@ -119,8 +119,7 @@ Result<void> writeAndRename(int fd, const std::filesystem::path& temporary,
 std::filesystem::path uniqueTemporaryName(const std::filesystem::path& path) {
   thread_local std::mt19937_64 generator{std::random_device{}()};
   char suffix[24];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp",
-                static_cast<unsigned long long>(generator()));
+  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(generator()));
   std::filesystem::path temporary = path;
   temporary += suffix;
   return temporary;
@@ -128,8 +127,7 @@ std::filesystem::path uniqueTemporaryName(const std::filesystem::path& path) {
 
 }  // namespace
 
-Result<void> writeWholeFile(const std::filesystem::path& path, std::string_view bytes,
-                            mode_t mode) {
+Result<void> writeWholeFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return fileError("open", path, errno);
   return writeToDescriptor(fd, path, bytes);
@@ -148,8 +146,7 @@ Result<void> replaceFile(const std::filesystem::path& path, std::string_view byt
   return writeAndRename(fd, temporary, path, bytes);
 }
 
-Result<void> replaceSharedFile(const std::filesystem::path& path, std::string_view bytes,
-                               mode_t mode) {
+Result<void> replaceSharedFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
   // A name taken by another writer (or planted) is never reused: O_EXCL fails and a new
   // name is drawn.
   constexpr int kAttempts = 16;

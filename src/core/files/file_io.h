@@ -24,8 +24,7 @@ Result<std::string> readWholeFile(const std::filesystem::path& path);
 std::optional<std::string> readFilePrefix(const std::filesystem::path& path, size_t maxBytes);
 
 // Creates or truncates the file (new files get `mode`, less the umask) and writes bytes.
-Result<void> writeWholeFile(const std::filesystem::path& path, std::string_view bytes,
-                            mode_t mode);
+Result<void> writeWholeFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode);
 
 // Writes bytes to path + ".tmp" and renames that over path, so the file holds either its
 // old content or the new one, never a part. A leftover temporary file is replaced; after
@@ -37,8 +36,7 @@ Result<void> replaceFile(const std::filesystem::path& path, std::string_view byt
 // writer uses a temporary file of its own with a unique name in the same folder
 // (path + "." + random hex + ".tmp", created with O_EXCL|O_NOFOLLOW), so the file ends up
 // holding one writer's bytes, whole. The temporary file is removed after a failure.
-Result<void> replaceSharedFile(const std::filesystem::path& path, std::string_view bytes,
-                               mode_t mode);
+Result<void> replaceSharedFile(const std::filesystem::path& path, std::string_view bytes, mode_t mode);
 
 // Creates the directory and its missing parents, each with mode 0755.
 Result<void> makeDirectories(const std::filesystem::path& dir);

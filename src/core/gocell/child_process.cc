@@ -85,8 +85,7 @@ Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::vector<std:
   return std::unique_ptr<ChildProcess>(new ChildProcess(pid, input[0], output[0], errors[0]));
 }
 
-ChildProcess::ChildProcess(pid_t pid, int input, int output, int errors)
-    : pid_(pid), input_(input), output_(output) {
+ChildProcess::ChildProcess(pid_t pid, int input, int output, int errors) : pid_(pid), input_(input), output_(output) {
   errorsReader_ = std::thread([this, errors] { captureStandardError(errors); });
 }
 
@@ -156,8 +155,7 @@ void ChildProcess::terminate() {
   closeQuietly(input_);
   ::kill(-pid_, SIGKILL);
   ::kill(pid_, SIGKILL);
-  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
   if (errorsReader_.joinable()) errorsReader_.join();
 }
 

@@ -62,8 +62,8 @@ class ChildProcess {
   void captureStandardError(int errors);
 
   pid_t pid_;
-  int input_;   // socket end written by us; -1 once closed
-  int output_;  // pipe end read by readLine
+  int input_;           // socket end written by us; -1 once closed
+  int output_;          // pipe end read by readLine
   std::string buffer_;  // read but not yet returned by readLine
   size_t scanned_ = 0;  // bytes of buffer_ known to hold no line feed
 

@@ -19,8 +19,7 @@ std::string ownExecutable(const std::string& argv0) {
 }
 
 Result<std::string> helperPath() {
-  if (const char* named = std::getenv(kHelperEnv); named != nullptr && named[0] != '\0')
-    return std::string(named);
+  if (const char* named = std::getenv(kHelperEnv); named != nullptr && named[0] != '\0') return std::string(named);
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return fail("cannot find the executable's directory: " + error.message());

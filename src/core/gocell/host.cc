@@ -165,8 +165,8 @@ bool Host::answer(const nlohmann::json& request, const DbHandler& handler) {
     for (const auto& arg : *given) args.push_back(fromJson(arg));
   nlohmann::json reply{{"op", "dbres"}};
   if (auto req = request.find("req"); req != request.end() && req->is_number()) reply["req"] = *req;
-  Result<DbResult> outcome = handler ? handler(textMember(request, "sql"), args)
-                                     : Result<DbResult>(fail("no database"));
+  Result<DbResult> outcome =
+      handler ? handler(textMember(request, "sql"), args) : Result<DbResult>(fail("no database"));
   if (!outcome) {
     reply["dbError"] = outcome.error();
   } else {
@@ -231,8 +231,7 @@ EvalResult Host::eval(const std::string& cellId, const std::string& code, const 
     } else if (op == "done" && textMember(json, "id") == cellId) {
       stopReader(false);
       std::optional<Error> error;
-      if (auto failed = json.find("error"); failed != json.end() && failed->is_object())
-        error = errorFromJson(*failed);
+      if (auto failed = json.find("error"); failed != json.end() && failed->is_object()) error = errorFromJson(*failed);
       return EvalResult{std::move(logs).finish(), std::move(error)};
     }
   }

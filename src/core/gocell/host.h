@@ -35,8 +35,7 @@ inline constexpr std::chrono::milliseconds kEvalTimeLimit{10'000};
 
 // Runs one database request of a cell: the SQL text and its arguments (numbers converted by
 // fromJson). The error text of a failure goes back to the cell.
-using DbHandler =
-    std::function<Result<DbResult>(const std::string& sql, const std::vector<nlohmann::json>& args)>;
+using DbHandler = std::function<Result<DbResult>(const std::string& sql, const std::vector<nlohmann::json>& args)>;
 
 // Makes the command that starts a worker: the executable and its arguments.
 using WorkerCommand = std::function<std::vector<std::string>()>;
@@ -67,10 +66,10 @@ class Host {
   struct Message;
   class Handoff;
 
-  Result<void> start();                             // REQUIRES: mu_ held
-  void kill();                                      // REQUIRES: mu_ held
-  Error crashed();                                  // REQUIRES: mu_ held
-  bool send(const nlohmann::json& message);         // REQUIRES: mu_ held
+  Result<void> start();                                                  // REQUIRES: mu_ held
+  void kill();                                                           // REQUIRES: mu_ held
+  Error crashed();                                                       // REQUIRES: mu_ held
+  bool send(const nlohmann::json& message);                              // REQUIRES: mu_ held
   bool answer(const nlohmann::json& request, const DbHandler& handler);  // REQUIRES: mu_ held
   void readMessages(Handoff& handoff, const std::string& cellId,
                     std::chrono::steady_clock::time_point deadline);  // the reader thread

@@ -49,16 +49,14 @@ void to_json(nlohmann::json& out, const Source& source) {
 }
 
 void to_json(nlohmann::json& out, const Diag& diag) {
-  out = nlohmann::json{
-      {"line", diag.line}, {"column", diag.column}, {"message", diag.message}, {"soft", diag.soft}};
+  out = nlohmann::json{{"line", diag.line}, {"column", diag.column}, {"message", diag.message}, {"soft", diag.soft}};
 }
 
 Entry entryFromJson(const nlohmann::json& in) {
   Entry entry;
   if (!in.is_object()) return entry;
   entry.level = textOf(in, "level");
-  if (auto args = in.find("args"); args != in.end() && args->is_array())
-    entry.args.assign(args->begin(), args->end());
+  if (auto args = in.find("args"); args != in.end() && args->is_array()) entry.args.assign(args->begin(), args->end());
   return entry;
 }
 

@@ -106,8 +106,7 @@ Result<nlohmann::json> ToolsClient::request(nlohmann::json message, std::chrono:
   return fail("the Go tools service did not answer in time");
 }
 
-Result<std::vector<Diag>> ToolsClient::check(const std::vector<Source>& sources,
-                                             std::chrono::milliseconds timeLimit) {
+Result<std::vector<Diag>> ToolsClient::check(const std::vector<Source>& sources, std::chrono::milliseconds timeLimit) {
   nlohmann::json message{{"op", "check"}, {"sources", sources}};
   auto reply = request(std::move(message), timeLimit);
   if (!reply) return fail(reply.error());

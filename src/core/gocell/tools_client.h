@@ -80,8 +80,8 @@ class ToolsClient {
 
   std::mutex mu_;
   std::condition_variable replied_;
-  int64_t lastId_ = 0;                                      // GUARDED_BY(mu_)
-  std::map<int64_t, std::shared_ptr<Waiter>> waiting_;      // GUARDED_BY(mu_)
+  int64_t lastId_ = 0;                                  // GUARDED_BY(mu_)
+  std::map<int64_t, std::shared_ptr<Waiter>> waiting_;  // GUARDED_BY(mu_)
 };
 
 }  // namespace tovrel::gocell

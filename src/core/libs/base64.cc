@@ -5,8 +5,7 @@
 namespace tovrel::libs {
 namespace {
 
-constexpr std::string_view kAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::uint8_t kInvalid = 0xFF;
 
 constexpr std::array<std::uint8_t, 256> makeDecodeTable() {
@@ -20,9 +19,7 @@ constexpr std::array<std::uint8_t, 256> makeDecodeTable() {
 
 constexpr std::array<std::uint8_t, 256> kDecodeTable = makeDecodeTable();
 
-Failure illegalByte(std::size_t offset) {
-  return fail("illegal base64 data at input byte " + std::to_string(offset));
-}
+Failure illegalByte(std::size_t offset) { return fail("illegal base64 data at input byte " + std::to_string(offset)); }
 
 }  // namespace
 
@@ -32,8 +29,8 @@ std::string encodeBase64(std::span<const std::uint8_t> bytes) {
   char* write = out.data();
   std::size_t index = 0;
   for (; index + 3 <= bytes.size(); index += 3) {
-    const std::uint32_t group = (std::uint32_t{bytes[index]} << 16) |
-                                (std::uint32_t{bytes[index + 1]} << 8) | bytes[index + 2];
+    const std::uint32_t group =
+        (std::uint32_t{bytes[index]} << 16) | (std::uint32_t{bytes[index + 1]} << 8) | bytes[index + 2];
     *write++ = kAlphabet[(group >> 18) & 0x3F];
     *write++ = kAlphabet[(group >> 12) & 0x3F];
     *write++ = kAlphabet[(group >> 6) & 0x3F];

@@ -18,8 +18,7 @@ namespace tovrel::libs {
 // digest check.
 inline constexpr std::size_t kMaxBundleBytes = 104'857'600;
 inline constexpr std::size_t kBodyLineLength = 76;
-inline constexpr std::string_view kChecksumMismatch =
-    "embedded library is damaged (checksum mismatch)";
+inline constexpr std::string_view kChecksumMismatch = "embedded library is damaged (checksum mismatch)";
 
 // The body text for `bundle`. Never fails (apart from std::bad_alloc).
 std::string encode(std::span<const std::uint8_t> bundle);

@@ -48,8 +48,8 @@ Failure gzipError(const z_stream& stream, std::string_view fallback) {
 
 std::vector<std::uint8_t> gzipCompress(std::span<const std::uint8_t> bytes) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
-                   Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
     throw std::bad_alloc();  // deflateInit2 fails with these arguments only when out of memory
   }
   std::vector<std::uint8_t> out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
@@ -75,8 +75,7 @@ std::vector<std::uint8_t> gzipCompress(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-Result<std::vector<std::uint8_t>> gunzip(std::span<const std::uint8_t> compressed,
-                                         std::size_t limit) {
+Result<std::vector<std::uint8_t>> gunzip(std::span<const std::uint8_t> compressed, std::size_t limit) {
   InflateStream holder;
   if (!holder.init()) return fail("gzip: out of memory");
   z_stream& stream = holder.get();

@@ -13,12 +13,10 @@ std::pair<std::string, std::string> splitSpecifier(std::string_view specifier) {
   if (!specifier.empty() && specifier[0] == '@' && firstSlash != std::string_view::npos) {
     size_t secondSlash = specifier.find('/', firstSlash + 1);
     if (secondSlash == std::string_view::npos) return {std::string(specifier), ""};
-    return {std::string(specifier.substr(0, secondSlash)),
-            std::string(specifier.substr(secondSlash))};
+    return {std::string(specifier.substr(0, secondSlash)), std::string(specifier.substr(secondSlash))};
   }
   if (firstSlash == std::string_view::npos) return {std::string(specifier), ""};
-  return {std::string(specifier.substr(0, firstSlash)),
-          std::string(specifier.substr(firstSlash))};
+  return {std::string(specifier.substr(0, firstSlash)), std::string(specifier.substr(firstSlash))};
 }
 
 Result<Spec> parseKey(std::string_view key) {

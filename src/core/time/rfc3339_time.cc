@@ -45,9 +45,9 @@ std::string formatRfc3339(const Timestamp& time) {
   int64_t secondOfDay = local - days * 86400;
   const CivilDate date = civilFromDays(days);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02dT%02d:%02d:%02d",
-                static_cast<long long>(date.year), date.month, date.day, static_cast<int>(secondOfDay / 3600),
-                static_cast<int>(secondOfDay / 60 % 60), static_cast<int>(secondOfDay % 60));
+  std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02dT%02d:%02d:%02d", static_cast<long long>(date.year), date.month,
+                date.day, static_cast<int>(secondOfDay / 3600), static_cast<int>(secondOfDay / 60 % 60),
+                static_cast<int>(secondOfDay % 60));
   std::string out = buffer;
   if (time.nanoseconds != 0) {
     std::snprintf(buffer, sizeof buffer, ".%09d", time.nanoseconds);
@@ -59,8 +59,8 @@ std::string formatRfc3339(const Timestamp& time) {
     out += 'Z';
   } else {
     int offset = time.offsetSeconds < 0 ? -time.offsetSeconds : time.offsetSeconds;
-    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", time.offsetSeconds < 0 ? '-' : '+',
-                  offset / 3600, offset / 60 % 60);
+    std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", time.offsetSeconds < 0 ? '-' : '+', offset / 3600,
+                  offset / 60 % 60);
     out += buffer;
   }
   return out;
@@ -68,14 +68,12 @@ std::string formatRfc3339(const Timestamp& time) {
 
 std::optional<Timestamp> parseRfc3339(std::string_view text) {
   int year, month, day, hour, minute, second;
-  if (!readDigits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' ||
-      !readDigits(text, 5, 2, month) || text[7] != '-' || !readDigits(text, 8, 2, day) ||
-      text[10] != 'T' || !readDigits(text, 11, 2, hour) || text[13] != ':' ||
-      !readDigits(text, 14, 2, minute) || text[16] != ':' || !readDigits(text, 17, 2, second)) {
+  if (!readDigits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' || !readDigits(text, 5, 2, month) ||
+      text[7] != '-' || !readDigits(text, 8, 2, day) || text[10] != 'T' || !readDigits(text, 11, 2, hour) ||
+      text[13] != ':' || !readDigits(text, 14, 2, minute) || text[16] != ':' || !readDigits(text, 17, 2, second)) {
     return std::nullopt;
   }
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
-      minute > 59 || second > 59) {
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59) {
     return std::nullopt;
   }
   size_t at = 19;
@@ -96,9 +94,8 @@ std::optional<Timestamp> parseRfc3339(std::string_view text) {
     ++at;
   } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
     int offsetHours, offsetMinutes;
-    if (!readDigits(text, at + 1, 2, offsetHours) || at + 3 >= text.size() ||
-        text[at + 3] != ':' || !readDigits(text, at + 4, 2, offsetMinutes) || offsetHours > 23 ||
-        offsetMinutes > 59) {
+    if (!readDigits(text, at + 1, 2, offsetHours) || at + 3 >= text.size() || text[at + 3] != ':' ||
+        !readDigits(text, at + 4, 2, offsetMinutes) || offsetHours > 23 || offsetMinutes > 59) {
       return std::nullopt;
     }
     offset = (offsetHours * 3600 + offsetMinutes * 60) * (text[at] == '-' ? -1 : 1);

@@ -17,8 +17,7 @@ struct Timestamp {
   bool operator==(const Timestamp&) const = default;
   // Orders by the moment; the offset does not matter.
   bool before(const Timestamp& other) const {
-    return unixSeconds != other.unixSeconds ? unixSeconds < other.unixSeconds
-                                            : nanoseconds < other.nanoseconds;
+    return unixSeconds != other.unixSeconds ? unixSeconds < other.unixSeconds : nanoseconds < other.nanoseconds;
   }
 };
 

@@ -59,7 +59,8 @@ std::optional<BridgeMessage> parseBridgeMessage(std::string_view json, std::stri
 std::string replyMessage(std::int64_t id, const app::Answer& answer) {
   if (answer.kind == app::Answer::Kind::Result) {
     // resultJson is JSON already: spliced in as it is (receiveScript escapes the whole text).
-    return "{\"id\":" + std::to_string(id) + ",\"result\":" + (answer.resultJson.empty() ? "null" : answer.resultJson) + "}";
+    return "{\"id\":" + std::to_string(id) + ",\"result\":" + (answer.resultJson.empty() ? "null" : answer.resultJson) +
+           "}";
   }
   std::string error = answer.error;
   if (error.empty()) error = answer.kind == app::Answer::Kind::UnknownMethod ? "unknown method" : "bad arguments";

@@ -11,8 +11,8 @@ namespace tovrel::shell::gtk {
 struct FileChoosers::Pending {
   std::mutex mu;
   std::condition_variable answered;
-  bool done = false;             // GUARDED_BY(mu)
-  std::string path;              // GUARDED_BY(mu)
+  bool done = false;                       // GUARDED_BY(mu)
+  std::string path;                        // GUARDED_BY(mu)
   GtkFileChooserNative* dialog = nullptr;  // main loop only
 
   void finish(std::string chosen) {
@@ -85,8 +85,7 @@ Result<std::string> FileChoosers::run(GtkWindow* parent, bool saving, const std:
       if (!name.empty()) gtk_file_chooser_set_current_name(chooser, name.c_str());
     }
     g_signal_connect_data(
-        pending->dialog, "response",
-        G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+        pending->dialog, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
           auto* context = static_cast<ResponseContext*>(data);
           std::string chosen;
           if (response == GTK_RESPONSE_ACCEPT) {

@@ -35,8 +35,8 @@ class FileChoosers {
                           const std::string& directory, const std::string& name);
 
   std::mutex mu_;
-  bool closed_ = false;                           // GUARDED_BY(mu_)
-  std::set<std::shared_ptr<Pending>> pending_;    // GUARDED_BY(mu_)
+  bool closed_ = false;                         // GUARDED_BY(mu_)
+  std::set<std::shared_ptr<Pending>> pending_;  // GUARDED_BY(mu_)
 };
 
 }  // namespace tovrel::shell::gtk

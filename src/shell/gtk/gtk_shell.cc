@@ -33,8 +33,8 @@ void answerScheme(WebKitURISchemeRequest* request, gpointer data) {
   const auto* files = static_cast<const StaticFiles*>(data);
   SchemeAnswer answer = answerSchemeRequest(*files, webkit_uri_scheme_request_get_uri(request));
   auto* body = new std::string(std::move(answer.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             +[](gpointer text) { delete static_cast<std::string*>(text); }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), +[](gpointer text) { delete static_cast<std::string*>(text); }, body);
   gsize length = g_bytes_get_size(bytes);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
@@ -95,24 +95,23 @@ Result<void> GtkShell::show() {
                                             "base-cache-directory", options_.cacheDirectory.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  webkit_web_context_register_uri_scheme(context, std::string(kScheme).c_str(), answerScheme,
-                                         new StaticFiles(files_),
-                                         +[](gpointer files) { delete static_cast<StaticFiles*>(files); });
+  webkit_web_context_register_uri_scheme(
+      context, std::string(kScheme).c_str(), answerScheme, new StaticFiles(files_),
+      +[](gpointer files) { delete static_cast<StaticFiles*>(files); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kScheme).c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kScheme).c_str());
 
   contentManager_ = webkit_user_content_manager_new();
-  WebKitUserScript* script =
-      webkit_user_script_new(secretScript(secret_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(secretScript(secret_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(contentManager_, script);
   webkit_user_script_unref(script);
   g_signal_connect(contentManager_, "script-message-received::tovrel", G_CALLBACK(onScriptMessage), this);
   webkit_user_content_manager_register_script_message_handler(contentManager_, kHandlerName);
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                       contentManager_, nullptr));
+  view_ = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", contentManager_, nullptr));
   g_object_unref(context);  // the view keeps it
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, options_.developerTools);

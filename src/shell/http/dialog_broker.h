@@ -48,11 +48,11 @@ class DialogBroker {
 
   EventHub& events_;
   const std::chrono::milliseconds timeout_;
-  mutable std::mutex mutex_;  // never held while publishing (the hub has its own lock)
-  std::condition_variable changed_;          // an answer arrived, or closed_ was set
+  mutable std::mutex mutex_;                   // never held while publishing (the hub has its own lock)
+  std::condition_variable changed_;            // an answer arrived, or closed_ was set
   std::map<std::uint64_t, Pending*> pending_;  // GUARDED_BY(mutex_); owned by the waiting ask()
-  std::uint64_t nextId_ = 1;                 // GUARDED_BY(mutex_)
-  bool closed_ = false;                      // GUARDED_BY(mutex_)
+  std::uint64_t nextId_ = 1;                   // GUARDED_BY(mutex_)
+  bool closed_ = false;                        // GUARDED_BY(mutex_)
 };
 
 }  // namespace tovrel::shell::http

@@ -103,7 +103,8 @@ Result<nlohmann::json> listDirectory(std::string_view requested) {
   for (const Entry& entry : *entries) {
     listed.push_back({{"name", entry.name}, {"dir", entry.isDirectory}, {"size", entry.size}});
   }
-  return nlohmann::json{{"path", absolute}, {"parent", parentOf(absolute)}, {"home", home}, {"entries", std::move(listed)}};
+  return nlohmann::json{
+      {"path", absolute}, {"parent", parentOf(absolute)}, {"home", home}, {"entries", std::move(listed)}};
 }
 
 }  // namespace tovrel::shell::http

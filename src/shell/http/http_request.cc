@@ -12,9 +12,7 @@ bool isTokenChar(char c) {
   return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-bool isToken(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar);
-}
+bool isToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar); }
 
 // Visible ASCII without space: what a request target may contain.
 bool isTargetChar(char c) { return c > 0x20 && c < 0x7f; }
@@ -61,8 +59,8 @@ std::optional<HeadError> parseRequestLine(std::string_view line, Request& reques
   if (target.empty() || target.front() != '/' || !std::all_of(target.begin(), target.end(), isTargetChar)) {
     return badRequest("malformed request target");
   }
-  if (version.size() != 8 || version.substr(0, 5) != "HTTP/" || version[6] != '.' ||
-      version[5] < '0' || version[5] > '9' || version[7] < '0' || version[7] > '9') {
+  if (version.size() != 8 || version.substr(0, 5) != "HTTP/" || version[6] != '.' || version[5] < '0' ||
+      version[5] > '9' || version[7] < '0' || version[7] > '9') {
     return badRequest("malformed HTTP version");
   }
   if (version[5] != '1') return HeadError{505, "HTTP version not supported"};

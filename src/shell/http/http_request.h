@@ -16,24 +16,24 @@ namespace tovrel::shell::http {
 using Header = HeaderField;
 
 struct Request {
-  std::string method;   // "GET", "POST", ... (case-sensitive, as sent)
-  std::string target;   // as sent: "/api/events?token=ab12"
-  std::string path;     // the target up to "?": "/api/events"
-  std::string query;    // the target after "?", without it; empty when there is none
-  int minorVersion = 1; // HTTP/1.minorVersion
+  std::string method;    // "GET", "POST", ... (case-sensitive, as sent)
+  std::string target;    // as sent: "/api/events?token=ab12"
+  std::string path;      // the target up to "?": "/api/events"
+  std::string query;     // the target after "?", without it; empty when there is none
+  int minorVersion = 1;  // HTTP/1.minorVersion
   std::vector<Header> headers;
   std::string body;
-  bool keepAlive = true;           // the connection may carry another request after this one
-  bool expectsContinue = false;    // "Expect: 100-continue"
-  std::size_t contentLength = 0;   // from Content-Length (0 without one)
+  bool keepAlive = true;          // the connection may carry another request after this one
+  bool expectsContinue = false;   // "Expect: 100-continue"
+  std::size_t contentLength = 0;  // from Content-Length (0 without one)
 
   // The value of the first header field with this name (given in lower case), or null.
   const std::string* header(std::string_view lowerCaseName) const;
 };
 
 struct ParseLimits {
-  std::size_t maxHeadBytes = 64 * 1024;           // request line plus header fields
-  std::size_t maxBodyBytes = 256 * 1024 * 1024;   // Content-Length
+  std::size_t maxHeadBytes = 64 * 1024;          // request line plus header fields
+  std::size_t maxBodyBytes = 256 * 1024 * 1024;  // Content-Length
 };
 
 struct HeadError {
@@ -49,8 +49,7 @@ std::optional<std::size_t> findHeadEnd(std::string_view buffer, std::size_t sear
 // Parses a complete head (as delimited by findHeadEnd) into request: every field except body.
 // Returns the error to answer with when the head is malformed or outside the limits; the
 // connection must then be closed, since the position of the next request is unknown.
-std::optional<HeadError> parseRequestHead(std::string_view head, const ParseLimits& limits,
-                                          Request& request);
+std::optional<HeadError> parseRequestHead(std::string_view head, const ParseLimits& limits, Request& request);
 
 // The decoded value of the first parameter called name in a query string ("a=1&token=x"), or
 // nullopt when it is absent. "%XX" escapes and "+" are decoded; a malformed escape is kept as is.

@@ -21,7 +21,6 @@ namespace {
 // the bytes actually arrive.
 constexpr std::size_t kMaxBodyReservation = 16u << 20;
 
-
 }  // namespace
 
 HttpServer::HttpServer(Handler handler, std::function<void()> onStopping, Options options)

@@ -209,9 +209,9 @@ Response ServeShell::handleCall(const Request& request) {
   app::Answer answer = service_.call(method, args == body->end() ? kNoArguments : *args);
   switch (answer.kind) {
     case app::Answer::Kind::Result:
-      return jsonResponse(200, "{\"result\":" + (answer.resultJson.empty() ? std::string("null") : answer.resultJson) + "}");
-    case app::Answer::Kind::Error:
-      return jsonError(200, answer.error);
+      return jsonResponse(200,
+                          "{\"result\":" + (answer.resultJson.empty() ? std::string("null") : answer.resultJson) + "}");
+    case app::Answer::Kind::Error: return jsonError(200, answer.error);
     case app::Answer::Kind::UnknownMethod:
       return jsonError(404, answer.error.empty() ? "unknown method: " + method : answer.error);
     case app::Answer::Kind::BadArguments:

@@ -12,8 +12,7 @@
 
 namespace tovrel::shell::http {
 
-ReadOutcome readSome(int fd, int stopFd, std::string& buffer, std::chrono::milliseconds timeout,
-                     std::size_t maxBytes) {
+ReadOutcome readSome(int fd, int stopFd, std::string& buffer, std::chrono::milliseconds timeout, std::size_t maxBytes) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -41,8 +40,7 @@ ReadOutcome readSome(int fd, int stopFd, std::string& buffer, std::chrono::milli
 }
 
 bool sendAll(int fd, std::string_view first, std::string_view second) {
-  iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
-                    {const_cast<char*>(second.data()), second.size()}};
+  iovec parts[2] = {{const_cast<char*>(first.data()), first.size()}, {const_cast<char*>(second.data()), second.size()}};
   iovec* next = parts;
   std::size_t count = second.empty() ? 1 : 2;
   while (count > 0) {

@@ -40,7 +40,8 @@ class Descriptor {
 Result<void> prepareDirectory(const std::filesystem::path& directory) {
   std::error_code error;
   std::filesystem::create_directories(directory.parent_path(), error);
-  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return systemError("cannot create " + directory.string(), errno);
+  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+    return systemError("cannot create " + directory.string(), errno);
   struct stat status {};
   if (::lstat(directory.c_str(), &status) != 0) return systemError("cannot inspect " + directory.string(), errno);
   if (!S_ISDIR(status.st_mode)) return fail(directory.string() + " is not a directory");
@@ -108,7 +109,8 @@ std::optional<std::string> receiveLine(int connection, std::size_t limit) {
 
 // Hands own over to the instance listening at path. nullopt when nobody listens there (no
 // socket, or one left behind); an error when one listens but is not ours or does not answer.
-std::optional<Result<void>> handOver(const sockaddr_un& address, const Handover& own, std::chrono::milliseconds timeout) {
+std::optional<Result<void>> handOver(const sockaddr_un& address, const Handover& own,
+                                     std::chrono::milliseconds timeout) {
   Descriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (connection.get() < 0) return Result<void>(systemError("cannot make a socket", errno));
   if (::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {

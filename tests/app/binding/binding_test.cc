@@ -63,10 +63,16 @@ TEST(Binding, EmptyListsAreEncodedAsListsAndVoidAsNull) {
 }
 
 TEST(Binding, InvalidUtf8InResultsIsReplacedNotAnError) {
-  auto method = BoundMethod::of("Bytes", {}, []() { return std::string("a\xff" "b"); });
+  auto method = BoundMethod::of("Bytes", {}, []() {
+    return std::string(
+        "a\xff"
+        "b");
+  });
   Answer answer = method.call(nlohmann::json::array());
   EXPECT_EQ(answer.kind, Answer::Kind::Result);
-  EXPECT_EQ(answer.resultJson, "\"a\xEF\xBF\xBD" "b\"");
+  EXPECT_EQ(answer.resultJson,
+            "\"a\xEF\xBF\xBD"
+            "b\"");
 }
 
 }  // namespace

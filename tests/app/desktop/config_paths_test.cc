@@ -26,9 +26,7 @@ TEST(ConfigDir, PrefersTovrelkitConfigThenXdgThenHome) {
   };
   for (const Case& c : cases) {
     test_support::ScopedEnv env;
-    env.Set("TOVRELKIT_CONFIG", c.tovrelkitConfig)
-        .Set("XDG_CONFIG_HOME", c.xdgConfigHome)
-        .Set("HOME", c.home);
+    env.Set("TOVRELKIT_CONFIG", c.tovrelkitConfig).Set("XDG_CONFIG_HOME", c.xdgConfigHome).Set("HOME", c.home);
     std::optional<std::filesystem::path> dir = configDir();
     std::optional<std::filesystem::path> recent = recentFilesPath();
     if (!c.dir) {

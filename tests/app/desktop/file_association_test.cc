@@ -44,8 +44,8 @@ class AssociationTest : public ::testing::Test {
   AssociationTest() : oldUmask_(::umask(022)) {
     fs::create_directories(bin());
     for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
-      installTool(tool, "printf '%s|' \"${0##*/}\" \"$@\" >> '" + toolLog().string() +
-                            "'\necho >> '" + toolLog().string() + "'\necho noise\necho noise >&2\n");
+      installTool(tool, "printf '%s|' \"${0##*/}\" \"$@\" >> '" + toolLog().string() + "'\necho >> '" +
+                            toolLog().string() + "'\necho noise\necho noise >&2\n");
     }
     env_.Set("PATH", bin().string());
     files_ = associationFilesIn(dataHome());
@@ -62,9 +62,7 @@ class AssociationTest : public ::testing::Test {
     fs::permissions(path, fs::perms::owner_all);
   }
 
-  AssociationPlaces places(const std::string& exe = kExe) const {
-    return AssociationPlaces{dataHome(), fs::path(exe)};
-  }
+  AssociationPlaces places(const std::string& exe = kExe) const { return AssociationPlaces{dataHome(), fs::path(exe)}; }
   FileAssociation status(const std::string& exe = kExe) const { return readAssociationStatus(places(exe)); }
 
   std::string mimeAppsList() const { return readFile(files_.mimeAppsList); }
@@ -139,10 +137,9 @@ TEST_F(AssociationTest, StatusReadsTheDefaultAndTheEntry) {
     FileAssociation expected;
   } cases[] = {
       {"nothing written", "", "", kNone},
-      {"our default and entry", "[Default Applications]\napplication/x-tovrel=tovrelkit.desktop;\n", ours,
+      {"our default and entry", "[Default Applications]\napplication/x-tovrel=tovrelkit.desktop;\n", ours, kRegistered},
+      {"ours first in a list", "[Default Applications]\napplication/x-tovrel=tovrelkit.desktop;vim.desktop;\n", ours,
        kRegistered},
-      {"ours first in a list", "[Default Applications]\napplication/x-tovrel=tovrelkit.desktop;vim.desktop;\n",
-       ours, kRegistered},
       {"another program's default", "[Default Applications]\napplication/x-tovrel=other.desktop;\n", ours, kNone},
       {"ours second in the list", "[Default Applications]\napplication/x-tovrel=other.desktop;tovrelkit.desktop;\n",
        ours, kNone},
@@ -296,8 +293,8 @@ TEST_F(AssociationTest, RegisterStopsAtTheFirstFailureAndKeepsWhatWasWritten) {
     std::string error;
     bool packageWritten, entryWritten;
   } cases[] = {
-      {"data home is a file", [&] { writeFile(dataHome(), "x"); },
-       "mkdir " + dataHome().string() + ": Not a directory", false, false},
+      {"data home is a file", [&] { writeFile(dataHome(), "x"); }, "mkdir " + dataHome().string() + ": Not a directory",
+       false, false},
       {"applications is a file", [&] { writeFile(dataHome() / "applications", "x"); },
        "mkdir " + (dataHome() / "applications").string() + ": Not a directory", true, false},
       {"mimeapps.list cannot be replaced",
@@ -306,8 +303,7 @@ TEST_F(AssociationTest, RegisterStopsAtTheFirstFailureAndKeepsWhatWasWritten) {
          fs::create_directories(files_.mimeAppsList.string() + ".tmp/keep");
        },
        "remove " + files_.mimeAppsList.string() + ".tmp: Is a directory", true, true},
-      {"mimeapps.list cannot be read",
-       [&] { fs::create_directories(files_.mimeAppsList / "keep"); },
+      {"mimeapps.list cannot be read", [&] { fs::create_directories(files_.mimeAppsList / "keep"); },
        "read " + files_.mimeAppsList.string() + ": Is a directory", true, true},
   };
   for (const Case& c : cases) {
@@ -365,10 +361,8 @@ TEST(AssociationPlaces, TakesTheDataHomeFromTheEnvironmentAndTheRunningExecutabl
     std::optional<std::string> xdgDataHome, home;
     std::string dataHome;
   } cases[] = {
-      {"/xdg/data", "/home/u", "/xdg/data"},
-      {"relative/data", "/home/u", "/home/u/.local/share"},
-      {"", "/home/u", "/home/u/.local/share"},
-      {std::nullopt, "/home/u", "/home/u/.local/share"},
+      {"/xdg/data", "/home/u", "/xdg/data"},   {"relative/data", "/home/u", "/home/u/.local/share"},
+      {"", "/home/u", "/home/u/.local/share"}, {std::nullopt, "/home/u", "/home/u/.local/share"},
       {std::nullopt, std::nullopt, ""},
   };
   for (const Case& c : cases) {

@@ -90,7 +90,8 @@ TEST_F(DocumentFilesTest, DamagedBlocksAreDroppedAndNothingIsCachedForThem) {
     std::string from, to;
   } cases[] = {
       {"wrong digest", libs::hash(std::string("good")), libs::hash(std::string("evil"))},
-      {"upper-case digest", libs::hash(std::string("good")), [] {
+      {"upper-case digest", libs::hash(std::string("good")),
+       [] {
          std::string upper = libs::hash(std::string("good"));
          for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
          return upper;
@@ -132,8 +133,8 @@ TEST_F(DocumentFilesTest, RenderEmbedsCachedPinnedLibrariesOnceSortedByKey) {
   ASSERT_TRUE(cache_.store(button_, "B").ok());
   ASSERT_TRUE(cache_.store({"unpinned", "1.0.0", ""}, "U").ok());
   document::Document doc = document::parse(kPlainText);
-  std::vector<std::string> specifiers = {"lodash", "unpinned", "@scope/ui/button", "lodash",
-                                         "@scope/ui/other", "/abs.js"};
+  std::vector<std::string> specifiers = {"lodash", "unpinned",        "@scope/ui/button",
+                                         "lodash", "@scope/ui/other", "/abs.js"};
   std::string text = renderDocument(doc, specifiers, cache_);
   document::Document rendered = document::parse(text);
   std::vector<document::Embedded> blocks = document::embeddedLibs(rendered);
@@ -147,8 +148,7 @@ TEST_F(DocumentFilesTest, RenderEmbedsCachedPinnedLibrariesOnceSortedByKey) {
   EXPECT_EQ(renderDocument(doc, specifiers, cache_), text);  // the same text every time
 
   // Rendering the rendered document again replaces its blocks instead of adding to them.
-  EXPECT_EQ(renderDocument(rendered, {"lodash"}, cache_),
-            renderDocument(doc, {"lodash"}, cache_));
+  EXPECT_EQ(renderDocument(rendered, {"lodash"}, cache_), renderDocument(doc, {"lodash"}, cache_));
 }
 
 TEST_F(DocumentFilesTest, RenderWithoutCachedLibrariesIsTheSerialisedDocument) {
@@ -162,8 +162,7 @@ TEST_F(DocumentFilesTest, SaveFailuresReportTheSystemErrorAndCreateNothing) {
   fs::path missingDir = dir_.path() / "missing";
   Result<void> saved = saveDocument((missingDir / "a.tovrel").string(), doc, {}, cache_);
   ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error(), "open " + (missingDir / "a.tovrel.tmp").string() +
-                               ": No such file or directory");
+  EXPECT_EQ(saved.error(), "open " + (missingDir / "a.tovrel.tmp").string() + ": No such file or directory");
   EXPECT_FALSE(fs::exists(missingDir));
 
   Result<void> noPath = saveDocument("", doc, {}, cache_);
@@ -171,8 +170,7 @@ TEST_F(DocumentFilesTest, SaveFailuresReportTheSystemErrorAndCreateNothing) {
   EXPECT_EQ(noPath.error(), "no path");
 
   fs::create_directory(dir_.path() / "folder.tovrel");
-  Result<void> ontoDirectory =
-      saveDocument((dir_.path() / "folder.tovrel").string(), doc, {}, cache_);
+  Result<void> ontoDirectory = saveDocument((dir_.path() / "folder.tovrel").string(), doc, {}, cache_);
   ASSERT_FALSE(ontoDirectory.ok());
   EXPECT_NE(ontoDirectory.error().find("Is a directory"), std::string::npos);
   EXPECT_TRUE(fs::is_directory(dir_.path() / "folder.tovrel"));

@@ -13,9 +13,9 @@ TEST(CleanPath, RemovesRedundantElementsLexically) {
     const char* path;
     const char* clean;
   } cases[] = {
-      {"", "."},           {"/", "/"},           {"//a//b/", "/a/b"},   {"/a/./b/.", "/a/b"},
-      {"/a/../b", "/b"},   {"/../a", "/a"},      {"a/../..", ".."},     {"../a/..", ".."},
-      {"a/b/../../c", "c"}, {"./", "."},         {"/a/b/..", "/a"},     {"a//b", "a/b"},
+      {"", "."},         {"/", "/"},        {"//a//b/", "/a/b"}, {"/a/./b/.", "/a/b"}, {"/a/../b", "/b"},
+      {"/../a", "/a"},   {"a/../..", ".."}, {"../a/..", ".."},   {"a/b/../../c", "c"}, {"./", "."},
+      {"/a/b/..", "/a"}, {"a//b", "a/b"},
   };
   for (const Case& c : cases) EXPECT_EQ(cleanPath(c.path), c.clean) << c.path;
 }

@@ -64,7 +64,8 @@ TEST_F(GoCells, RunningAnEarlierCellAgainCutsTheListAfterIt) {
   run("A", "a := 1\n_ = a");
   run("B", "b := 2\n_ = b");
   run("C", "c := 3\n_ = c");
-  EXPECT_EQ(cells(), (std::vector<gocell::Source>{{"A", "a := 1\n_ = a"}, {"B", "b := 2\n_ = b"}, {"C", "c := 3\n_ = c"}}));
+  EXPECT_EQ(cells(),
+            (std::vector<gocell::Source>{{"A", "a := 1\n_ = a"}, {"B", "b := 2\n_ = b"}, {"C", "c := 3\n_ = c"}}));
   run("A", "a := 10\n_ = a");
   EXPECT_EQ(cells(), (std::vector<gocell::Source>{{"A", "a := 10\n_ = a"}}));
   EXPECT_TRUE(cells("other").empty());  // per session
@@ -78,8 +79,7 @@ TEST_F(GoCells, TheCheckerDecidesCompileErrorsAndWarnings) {
     json warnings;
   };
   const Case cases[] = {
-      {"rejected by both: the checker's words and position",
-       "a := 1\nvar b string = 5\n_ = a",
+      {"rejected by both: the checker's words and position", "a := 1\nvar b string = 5\n_ = a",
        json{{"kind", "compile"},
             {"message", "cannot use 5 (untyped int constant) as string value in variable declaration"},
             {"line", 2},
@@ -93,7 +93,8 @@ TEST_F(GoCells, TheCheckerDecidesCompileErrorsAndWarnings) {
        json{{"kind", "panic"}, {"message", "stop"}}, json::array()},
       {"the interpreter crashing while it compiles is a compile error: the checker's words",
        "var m map[[]int]int\nprintln(m == nil)",
-       json{{"kind", "compile"}, {"message", "invalid map key type []int"}, {"line", 1}, {"column", 11}}, json::array()},
+       json{{"kind", "compile"}, {"message", "invalid map key type []int"}, {"line", 1}, {"column", 11}},
+       json::array()},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -105,15 +106,16 @@ TEST_F(GoCells, TheCheckerDecidesCompileErrorsAndWarnings) {
 
 TEST_F(GoCells, CellsReachTheSessionDatabase) {
   call("RunSQL", {"d1", "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, score REAL)"});
-  json ran = run("c1",
-                 "import (\n\t\"fmt\"\n\t\"tovrel\"\n)\n"
-                 "n, err := tovrel.Exec(\"INSERT INTO t(name, score) VALUES (?, ?), (?, ?)\", \"ann\", 1.5, \"bob\", 2)\n"
-                 "fmt.Println(n, err)\n"
-                 "rows, err := tovrel.Query(\"SELECT name, score FROM t ORDER BY id\")\n"
-                 "fmt.Println(len(rows), rows[0][\"name\"], rows[1][\"score\"], err)\n"
-                 "tovrel.Display(rows)\n"
-                 "_, err = tovrel.Query(\"SELECT * FROM nowhere\")\n"
-                 "fmt.Println(err)\n");
+  json ran =
+      run("c1",
+          "import (\n\t\"fmt\"\n\t\"tovrel\"\n)\n"
+          "n, err := tovrel.Exec(\"INSERT INTO t(name, score) VALUES (?, ?), (?, ?)\", \"ann\", 1.5, \"bob\", 2)\n"
+          "fmt.Println(n, err)\n"
+          "rows, err := tovrel.Query(\"SELECT name, score FROM t ORDER BY id\")\n"
+          "fmt.Println(len(rows), rows[0][\"name\"], rows[1][\"score\"], err)\n"
+          "tovrel.Display(rows)\n"
+          "_, err = tovrel.Query(\"SELECT * FROM nowhere\")\n"
+          "fmt.Println(err)\n");
   ASSERT_TRUE(ran["error"].is_null()) << ran.dump();
   ASSERT_EQ(ran["logs"].size(), 3u) << ran.dump();
   EXPECT_EQ(ran["logs"][0], printed("2 <nil>\n2 ann 2 <nil>"));
@@ -122,14 +124,15 @@ TEST_F(GoCells, CellsReachTheSessionDatabase) {
   EXPECT_EQ(ran["logs"][2], printed("no such table: nowhere"));
 
   // The standard handle: rows scanned one by one, and a transaction rolled back.
-  json handle = run("c2",
-                    "db := tovrel.DB()\n"
-                    "fmt.Println(db == tovrel.DB())\n"
-                    "r, _ := db.Query(\"SELECT id, name FROM t WHERE score > ?\", 1.6)\n"
-                    "for r.Next() {\n\tvar id int64\n\tvar name string\n\tr.Scan(&id, &name)\n\tfmt.Println(id, name)\n}\n"
-                    "tx, err := db.Begin()\n"
-                    "_, err = tx.Exec(\"DELETE FROM t\")\n"
-                    "fmt.Println(err, tx.Rollback())\n");
+  json handle =
+      run("c2",
+          "db := tovrel.DB()\n"
+          "fmt.Println(db == tovrel.DB())\n"
+          "r, _ := db.Query(\"SELECT id, name FROM t WHERE score > ?\", 1.6)\n"
+          "for r.Next() {\n\tvar id int64\n\tvar name string\n\tr.Scan(&id, &name)\n\tfmt.Println(id, name)\n}\n"
+          "tx, err := db.Begin()\n"
+          "_, err = tx.Exec(\"DELETE FROM t\")\n"
+          "fmt.Println(err, tx.Rollback())\n");
   ASSERT_TRUE(handle["error"].is_null()) << handle.dump();
   EXPECT_EQ(handle["logs"], json::array({printed("true\n2 bob\n<nil> <nil>")}));
   json count = call("Query", {"d1", "SELECT count(*) FROM t", json::array()});

@@ -47,15 +47,51 @@ class NotebookTest : public ::testing::Test {
 };
 
 TEST_F(NotebookTest, EveryMethodOfTheCatalogueIsBound) {
-  std::vector<std::string> expected = {
-      "AddRecent", "AppVersion", "AssociationStatus", "BlockClose", "Browse", "CheckPrimaryKey", "Checkpoint",
-      "ClearBackup",
-      "ClearRecent", "CloseSession", "ConfirmClose", "Console", "ExportRowsCSV", "ExportTableCSV", "FormatGo", "ImportCSV",
-      "InitialPath", "Load", "LoadBackup", "OpenDialog", "Parse", "PrepareCSVData", "PrimaryKeySQL", "Query",
-      "Recent", "RebuildSQL", "RegisterFileAssociation", "RemoveFileAssociation", "RemoveRecent", "Render",
-      "Reset", "RestoreState", "RowsCSV", "RunCSV", "RunGo", "RunSQL",
-      "Save", "SaveBackup", "SaveDialog", "Schema", "SearchFiles", "SerializeDoc", "SetDirty", "TableCSV",
-      "TakeOpenRequests"};
+  std::vector<std::string> expected = {"AddRecent",
+                                       "AppVersion",
+                                       "AssociationStatus",
+                                       "BlockClose",
+                                       "Browse",
+                                       "CheckPrimaryKey",
+                                       "Checkpoint",
+                                       "ClearBackup",
+                                       "ClearRecent",
+                                       "CloseSession",
+                                       "ConfirmClose",
+                                       "Console",
+                                       "ExportRowsCSV",
+                                       "ExportTableCSV",
+                                       "FormatGo",
+                                       "ImportCSV",
+                                       "InitialPath",
+                                       "Load",
+                                       "LoadBackup",
+                                       "OpenDialog",
+                                       "Parse",
+                                       "PrepareCSVData",
+                                       "PrimaryKeySQL",
+                                       "Query",
+                                       "Recent",
+                                       "RebuildSQL",
+                                       "RegisterFileAssociation",
+                                       "RemoveFileAssociation",
+                                       "RemoveRecent",
+                                       "Render",
+                                       "Reset",
+                                       "RestoreState",
+                                       "RowsCSV",
+                                       "RunCSV",
+                                       "RunGo",
+                                       "RunSQL",
+                                       "Save",
+                                       "SaveBackup",
+                                       "SaveDialog",
+                                       "Schema",
+                                       "SearchFiles",
+                                       "SerializeDoc",
+                                       "SetDirty",
+                                       "TableCSV",
+                                       "TakeOpenRequests"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(table_.names(), expected);
 
@@ -146,7 +182,9 @@ TEST_F(NotebookTest, ExportTableCSVWritesTheChosenFile) {
     EXPECT_EQ(call("ExportTableCSV", {"d1", "@live", "t", "excel"}), (dir_.path() / c.written).string());
     std::ifstream file(dir_.path() / c.written, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "\xEF\xBB\xBF" "a;b\r\n2,5;x\r\n");
+    EXPECT_EQ(text,
+              "\xEF\xBB\xBF"
+              "a;b\r\n2,5;x\r\n");
   }
   EXPECT_EQ(shell_.lastSave.defaultFilename, "t.csv");
   ASSERT_EQ(shell_.lastSave.filters.size(), 1u);
@@ -221,7 +259,9 @@ TEST_F(NotebookTest, HugeAndInvalidTextsGiveAnswersNotCrashes) {
   EXPECT_TRUE(ran["error"].is_null());
   EXPECT_EQ(ran["results"][0]["rows"][0][0].get<std::string>().size(), 8u * 1024 * 1024);
 
-  std::string invalid = "SELECT 'a\xff\xfe" "b' AS \"c\xc3\"";
+  std::string invalid =
+      "SELECT 'a\xff\xfe"
+      "b' AS \"c\xc3\"";
   Answer answer = table_.call("RunSQL", json{"d1", invalid});
   ASSERT_EQ(answer.kind, Answer::Kind::Result);
   EXPECT_TRUE(json::accept(answer.resultJson));

@@ -39,16 +39,46 @@ TEST(Stress, ConcurrentCallsOnSharedAndSeparateSessionsStayWellFormed) {
         std::string method;
         json args;
         switch (random() % 10) {
-          case 0: method = "RunSQL"; args = {session, "CREATE TABLE IF NOT EXISTS t(x); INSERT INTO t VALUES (1); SELECT count(*) FROM t"}; break;
-          case 1: method = "Query"; args = {session, "SELECT ? + 1", json::array({41})}; break;
-          case 2: method = "Checkpoint"; args = {session, cell}; break;
-          case 3: method = "RestoreState"; args = {session, random() % 2 ? cell : "@empty"}; break;
-          case 4: method = "Schema"; args = {session, random() % 2 ? cell : "@live"}; break;
-          case 5: method = "Browse"; args = {session, cell, "t", "x", true, 0, 10}; break;
-          case 6: method = "Console"; args = {session, cell, "CREATE TABLE scratch(y); SELECT * FROM sqlite_schema"}; break;
-          case 7: method = "Reset"; args = {session}; break;
-          case 8: method = "CloseSession"; args = {session}; break;
-          default: method = "RunCSV"; args = {session, "table=c" + std::to_string(random() % 1000), "a,b\n1,2\n"}; break;
+          case 0:
+            method = "RunSQL";
+            args = {session, "CREATE TABLE IF NOT EXISTS t(x); INSERT INTO t VALUES (1); SELECT count(*) FROM t"};
+            break;
+          case 1:
+            method = "Query";
+            args = {session, "SELECT ? + 1", json::array({41})};
+            break;
+          case 2:
+            method = "Checkpoint";
+            args = {session, cell};
+            break;
+          case 3:
+            method = "RestoreState";
+            args = {session, random() % 2 ? cell : "@empty"};
+            break;
+          case 4:
+            method = "Schema";
+            args = {session, random() % 2 ? cell : "@live"};
+            break;
+          case 5:
+            method = "Browse";
+            args = {session, cell, "t", "x", true, 0, 10};
+            break;
+          case 6:
+            method = "Console";
+            args = {session, cell, "CREATE TABLE scratch(y); SELECT * FROM sqlite_schema"};
+            break;
+          case 7:
+            method = "Reset";
+            args = {session};
+            break;
+          case 8:
+            method = "CloseSession";
+            args = {session};
+            break;
+          default:
+            method = "RunCSV";
+            args = {session, "table=c" + std::to_string(random() % 1000), "a,b\n1,2\n"};
+            break;
         }
         Answer answer = table.call(method, args);
         bool wellFormed = false;

@@ -22,7 +22,8 @@ TEST(TitleOf, FirstHeadingOutsideFrontMatterAndFences) {
       {" # indented\n", ""},
       {"", ""},
       {"no heading\n", ""},
-      {"---\n# without closing line the block is no front matter\n", "without closing line the block is no front matter"},
+      {"---\n# without closing line the block is no front matter\n",
+       "without closing line the block is no front matter"},
       {"text\n---\n# x\n---\n", "x"},  // front matter only at the very start
       {"----\n# y\n", "y"},
   };

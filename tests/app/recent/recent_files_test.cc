@@ -194,8 +194,9 @@ TEST_F(RecentFilesTest, ConcurrentAddsNeverLoseAnEntry) {
 TEST(RecentFileJson, HasEveryKey) {
   RecentFile file{"/d/a.md", "a.md", "/d", "T", timeutil::Timestamp{0, 0, 3600}, true};
   nlohmann::json json = file;
-  EXPECT_EQ(json.dump(),
-            R"({"dir":"/d","missing":true,"name":"a.md","opened":"1970-01-01T01:00:00+01:00","path":"/d/a.md","title":"T"})");
+  EXPECT_EQ(
+      json.dump(),
+      R"({"dir":"/d","missing":true,"name":"a.md","opened":"1970-01-01T01:00:00+01:00","path":"/d/a.md","title":"T"})");
 }
 
 TEST(SamePath, ComparesCleanedPathsIgnoringCaseButUrisExactly) {

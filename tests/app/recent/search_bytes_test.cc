@@ -17,8 +17,7 @@ TEST(FindBytes, AgreesWithStringFindOnRandomText) {
     std::string needle(1 + random() % 6, 'a');
     for (char& c : needle) c = "ab\n"[random() % 3];
     size_t from = text.empty() ? 0 : random() % (text.size() + 1);
-    ASSERT_EQ(findBytes(text, needle, from), text.find(needle, from))
-        << text << " / " << needle << " @" << from;
+    ASSERT_EQ(findBytes(text, needle, from), text.find(needle, from)) << text << " / " << needle << " @" << from;
   }
 }
 

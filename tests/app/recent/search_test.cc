@@ -51,7 +51,7 @@ TEST_F(SearchTest, FindsLinesIgnoringCaseAndSurroundingSpaceOfTheQuery) {
     EXPECT_EQ(file.hits[0].text, "SELECT 1;");
     EXPECT_EQ(file.hits[1].line, 6);
     EXPECT_EQ(file.hits[1].text, "we select things");  // "\r" removed
-    EXPECT_EQ(file.hits[2].line, 7);  // one hit per line
+    EXPECT_EQ(file.hits[2].line, 7);                   // one hit per line
   }
 }
 
@@ -103,8 +103,8 @@ TEST_F(SearchTest, SkipsWhatCannotBeSearchedAndKeepsTheGivenOrder) {
   fs::create_directory(dir_.path() / "dir.md");
   std::string fifo = (dir_.path() / "pipe.md").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  std::vector<std::string> paths = {second, (dir_.path() / "missing.md").string(),
-                                    (dir_.path() / "dir.md").string(), fifo, none, first};
+  std::vector<std::string> paths = {
+      second, (dir_.path() / "missing.md").string(), (dir_.path() / "dir.md").string(), fifo, none, first};
   std::vector<SearchFile> found = searchFiles(paths, "HIT");
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].path, second);
@@ -117,8 +117,7 @@ TEST_F(SearchTest, FilesLargerThanTwentyMebibytesAreSkipped) {
   for (off_t size : {off_t(kSearchMaxFileBytes), off_t(kSearchMaxFileBytes + 1)}) {
     std::string path = write("big.md", "hit at the start\n");
     ASSERT_EQ(::truncate(path.c_str(), size), 0);  // the rest reads as zero bytes
-    EXPECT_EQ(searchFiles({path}, "hit").size(), size == off_t(kSearchMaxFileBytes) ? 1u : 0u)
-        << size;
+    EXPECT_EQ(searchFiles({path}, "hit").size(), size == off_t(kSearchMaxFileBytes) ? 1u : 0u) << size;
   }
 }
 
@@ -144,18 +143,21 @@ TEST_F(SearchTest, ALineLongerThanEightMebibytesEndsTheScan) {
 
 TEST_F(SearchTest, MatchesLettersBeyondAsciiIgnoringCase) {
   std::string path = write("u.md",
-                           "\xC3\x84RGER mit \xC3\x9C" "BER\n"         // ÄRGER mit ÜBER
-                           "\xD0\x9C\xD0\x98\xD0\xA0\n"                // МИР
+                           "\xC3\x84RGER mit \xC3\x9C"
+                           "BER\n"                                       // ÄRGER mit ÜBER
+                           "\xD0\x9C\xD0\x98\xD0\xA0\n"                  // МИР
                            "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91\n"  // ΣΟΦΙΑ
                            "bad \xFF\xFE bytes\n");
   struct Case {
     const char* query;
     int64_t line;
   } cases[] = {
-      {"\xC3\xA4rger", 1},                // ärger
-      {"\xC3\xBC" "ber", 1},              // über
-      {"\xD0\xBC\xD0\xB8\xD1\x80", 2},    // мир
-      {"\xCF\x83\xCE\xBF\xCF\x86", 3},    // σοφ
+      {"\xC3\xA4rger", 1},  // ärger
+      {"\xC3\xBC"
+       "ber",
+       1},                              // über
+      {"\xD0\xBC\xD0\xB8\xD1\x80", 2},  // мир
+      {"\xCF\x83\xCE\xBF\xCF\x86", 3},  // σοφ
       {"\xFF\xFE", 4},
   };
   for (const Case& c : cases) {
@@ -191,8 +193,7 @@ TEST(SearchSnippet, CutsLongLinesAroundTheMatch) {
       // blanks after a leading ellipsis are removed, the window is not refilled
       {std::string(100, 'g') + " \t  " + std::string(200, 'h'), 150,
        kEllipsis + std::string(3, 'g') + " \t  " + std::string(153, 'h') + kEllipsis},
-      {std::string(100, 'g') + "    " + std::string(200, 'h'), 100 + 53,
-       kEllipsis + std::string(156, 'h') + kEllipsis},
+      {std::string(100, 'g') + "    " + std::string(200, 'h'), 100 + 53, kEllipsis + std::string(156, 'h') + kEllipsis},
   };
   for (const Case& c : cases) EXPECT_EQ(searchSnippet(c.line, c.match), c.snippet) << c.line;
 }
@@ -216,8 +217,7 @@ TEST(SearchSnippet, NeverCutsAMultiByteCharacter) {
 TEST(SearchFileJson, HasEveryKeyAndHitsNeverNull) {
   SearchFile file{"/d/a.md", "a.md", "T", {}, false};
   nlohmann::json json = file;
-  EXPECT_EQ(json.dump(),
-            R"({"hits":[],"more":false,"name":"a.md","path":"/d/a.md","title":"T"})");
+  EXPECT_EQ(json.dump(), R"({"hits":[],"more":false,"name":"a.md","path":"/d/a.md","title":"T"})");
   file.hits.push_back({3, "x"});
   json = file;
   EXPECT_EQ(json["hits"].dump(), R"([{"line":3,"text":"x"}])");

@@ -87,12 +87,9 @@ TEST_F(BrowseTest, BrowsesViews) {
 
 TEST_F(BrowseTest, UnknownNamesFailExactlyAndCaseSensitively) {
   const std::pair<std::string, std::string> cases[] = {
-      {"nope", "unknown table \"nope\""},
-      {"ITEMS", "unknown table \"ITEMS\""},
-      {"Items", "unknown table \"Items\""},
-      {"sqlite_schema", "unknown table \"sqlite_schema\""},
-      {"a\"b\\c", "unknown table \"a\\\"b\\\\c\""},
-      {"", "unknown table \"\""},
+      {"nope", "unknown table \"nope\""},           {"ITEMS", "unknown table \"ITEMS\""},
+      {"Items", "unknown table \"Items\""},         {"sqlite_schema", "unknown table \"sqlite_schema\""},
+      {"a\"b\\c", "unknown table \"a\\\"b\\\\c\""}, {"", "unknown table \"\""},
   };
   for (const auto& [name, error] : cases) {
     auto page = browse(*db_, name, "", false, 0, 10);
@@ -149,9 +146,9 @@ TEST(BrowseNamesTest, HostileTableAndColumnNamesAreQuoted) {
   ASSERT_TRUE(page.ok()) << page.error();
   EXPECT_EQ(page->total, 3);
   EXPECT_EQ(page->result.columns, (std::vector<std::string>{column, "select"}));
-  EXPECT_EQ(page->result.rows, (std::vector<Row>{{int64_t{3}, std::string("q")},
-                                                 {int64_t{2}, std::string("r")},
-                                                 {int64_t{1}, std::string("p")}}));
+  EXPECT_EQ(page->result.rows,
+            (std::vector<Row>{
+                {int64_t{3}, std::string("q")}, {int64_t{2}, std::string("r")}, {int64_t{1}, std::string("p")}}));
   ExecOutcome check = db->exec("SELECT count(*) FROM keep");
   EXPECT_FALSE(check.error);
 }

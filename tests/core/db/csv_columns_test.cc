@@ -33,8 +33,8 @@ TEST(CsvNumbers, ReadIntegers) {
   }
   EXPECT_EQ(readInteger("+7"), 7);
   EXPECT_EQ(readInteger("-9223372036854775808"), INT64_MIN);
-  for (const char* text : {"", "+", "-", "9223372036854775808", "-9223372036854775809", "1.0", "1e3", "1_000",
-                           " 1", "0x10", "+-1", "--1", "1 "}) {
+  for (const char* text : {"", "+", "-", "9223372036854775808", "-9223372036854775809", "1.0", "1e3", "1_000", " 1",
+                           "0x10", "+-1", "--1", "1 "}) {
     EXPECT_FALSE(readInteger(text).has_value()) << text;
   }
 }
@@ -44,9 +44,18 @@ TEST(CsvNumbers, ReadDoubles) {
     const char* text;
     double value;
   };
-  const Case good[] = {{"2.5", 2.5},      {".5", 0.5},       {"5.", 5},           {"1e3", 1000},
-                       {"-1.5E-3", -0.0015}, {"+2", 2},       {"0x1.8p1", 3},      {"0X1P-2", 0.25},
-                       {"-0x1p0", -1},    {"inf", INFINITY}, {"-Infinity", -INFINITY}, {"+INF", INFINITY},
+  const Case good[] = {{"2.5", 2.5},
+                       {".5", 0.5},
+                       {"5.", 5},
+                       {"1e3", 1000},
+                       {"-1.5E-3", -0.0015},
+                       {"+2", 2},
+                       {"0x1.8p1", 3},
+                       {"0X1P-2", 0.25},
+                       {"-0x1p0", -1},
+                       {"inf", INFINITY},
+                       {"-Infinity", -INFINITY},
+                       {"+INF", INFINITY},
                        {"5e-324", 5e-324}};
   for (const Case& c : good) {
     auto value = readDouble(c.text);
@@ -56,8 +65,8 @@ TEST(CsvNumbers, ReadDoubles) {
   auto nan = readDouble("NaN");
   ASSERT_TRUE(nan.has_value());
   EXPECT_TRUE(std::isnan(*nan));
-  for (const char* text : {"", "2,50", "1e", "0x10", "0x", "0xp1", "0x-1p0", "nan(1)", "infinit", "--1", "+-1",
-                           "1.2.3", "1e999", "1e-400", "e5", ".", "- 1", "1 "}) {
+  for (const char* text : {"", "2,50", "1e", "0x10", "0x", "0xp1", "0x-1p0", "nan(1)", "infinit", "--1", "+-1", "1.2.3",
+                           "1e999", "1e-400", "e5", ".", "- 1", "1 "}) {
     EXPECT_FALSE(readDouble(text).has_value()) << text;
   }
 }

@@ -39,7 +39,8 @@ TEST_F(CsvExport, WritesTablesAndViewsInBothFlavours) {
             "1,2.5,2.5,,<BLOB 5 bytes>,2024-03-01\n"
             "2,Inf,a;b,,A,2024-03-01 08:00:00\n");
   EXPECT_EQ(exported("items", ';', true),
-            "\xEF\xBB\xBF" "id;r;t;n;b;d\r\n"
+            "\xEF\xBB\xBF"
+            "id;r;t;n;b;d\r\n"
             "1;2,5;2.5;;<BLOB 5 bytes>;2024-03-01\r\n"
             "2;Inf;\"a;b\";;A;2024-03-01 08:00:00\r\n");
   EXPECT_EQ(exported("cheap", ',', false), "id,t\n1,2.5\n");
@@ -56,9 +57,9 @@ TEST_F(CsvExport, ExportsEveryRowWithoutTheRowLimit) {
 }
 
 TEST_F(CsvExport, RefusesUnknownNames) {
-  for (auto [name, message] : {std::pair{"nope", "unknown table \"nope\""},
-                               std::pair{"items\" --", "unknown table \"items\\\" --\""},
-                               std::pair{"sqlite_schema", "unknown table \"sqlite_schema\""}}) {
+  for (auto [name, message] :
+       {std::pair{"nope", "unknown table \"nope\""}, std::pair{"items\" --", "unknown table \"items\\\" --\""},
+        std::pair{"sqlite_schema", "unknown table \"sqlite_schema\""}}) {
     StringSink sink;
     auto written = exportTable(*db_, name, sink, ',', false);
     ASSERT_FALSE(written.ok()) << name;

@@ -79,11 +79,11 @@ TEST_F(CsvImport, ChoosesThePrimaryKey) {
       {"pk=\xC3\xA4nderung", "\xC3\x84NDERUNG,\xC3\xA4nderung\nx,a\ny,b\n", "\xC3\xA4nderung"},  // exact wins
       {"pk=\xC3\x84nderung", "\xC3\x84NDERUNG,\xC3\xA4nderung\nx,a\ny,b\n", "\xC3\x84NDERUNG"},  // else first
       {"pk=none", "id,name\n1,Ann\n", ""},
-      {"", "name,ID\nAnn,1\n", "ID"},                          // the first id column, any case
-      {"", "id,name\n1,Ann\n,Bob\n", ""},                      // an empty id is never chosen
-      {"", "id,name\n1,Ann\n1,Bob\n", ""},                     // nor a repeated one
-      {"", "id,name\na,Ann\nb,Bob\n", ""},                     // nor a text one
-      {"", "id,name\n7,Ann\n07,Bob\n", ""},                    // nor one whose integers repeat
+      {"", "name,ID\nAnn,1\n", "ID"},        // the first id column, any case
+      {"", "id,name\n1,Ann\n,Bob\n", ""},    // an empty id is never chosen
+      {"", "id,name\n1,Ann\n1,Bob\n", ""},   // nor a repeated one
+      {"", "id,name\na,Ann\nb,Bob\n", ""},   // nor a text one
+      {"", "id,name\n7,Ann\n07,Bob\n", ""},  // nor one whose integers repeat
       {"", "ident,name\n1,Ann\n", ""},
   };
   int n = 0;
@@ -117,10 +117,8 @@ TEST_F(CsvImport, RefusesBadCellsBeforeTouchingTheDatabase) {
        R"({"code":"pk_not_unique","message":"id","params":{"column":"id","value":"7","n":3}})"},
       {"table=t pk=id", "id,x\n3,a\n07,b\n7,c\n",
        R"({"code":"pk_not_unique","message":"id","params":{"column":"id","value":"07","n":2}})"},
-      {"table=t pk=ID", "id,x\n1,a\n,b\n",
-       R"({"code":"pk_empty","message":"id","params":{"column":"id","n":1}})"},
-      {"table=t pk=x", "id,x\n1\n2,\n3,c\n",
-       R"({"code":"pk_empty","message":"x","params":{"column":"x","n":2}})"},
+      {"table=t pk=ID", "id,x\n1,a\n,b\n", R"({"code":"pk_empty","message":"id","params":{"column":"id","n":1}})"},
+      {"table=t pk=x", "id,x\n1\n2,\n3,c\n", R"({"code":"pk_empty","message":"x","params":{"column":"x","n":2}})"},
   };
   for (const Case& c : cases) {
     LoadOutcome outcome = loadCsv(*db_, c.info, c.text);

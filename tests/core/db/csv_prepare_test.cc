@@ -14,10 +14,16 @@ TEST(CsvTableName, DerivesTableNamesFromFileNames) {
   };
   const Case cases[] = {
       {"C:\\data\\Kunden Liste 2024.CSV", "kunden_liste_2024"},
-      {"\xC3\x9C" "bersicht.csv", "uebersicht"},                                  // Übersicht
-      {"/home/u/Gr\xC3\xB6\xC3\x9F" "e-\xC3\x84rger.txt", "groesse_aerger"},      // Größe-Ärger
-      {"Stra\xC3\x9F" "e \xE1\xBA\x9E.csv", "strasse_ss"},                         // Straße ẞ
-      {"r\xC3\xA9sum\xC3\xA9.csv", "r_sum"},                                      // résumé
+      {"\xC3\x9C"
+       "bersicht.csv",
+       "uebersicht"},  // Übersicht
+      {"/home/u/Gr\xC3\xB6\xC3\x9F"
+       "e-\xC3\x84rger.txt",
+       "groesse_aerger"},  // Größe-Ärger
+      {"Stra\xC3\x9F"
+       "e \xE1\xBA\x9E.csv",
+       "strasse_ss"},                         // Straße ẞ
+      {"r\xC3\xA9sum\xC3\xA9.csv", "r_sum"},  // résumé
       {"2024.csv", "t_2024"},
       {"!!!.csv", "daten"},
       {".csv", "daten"},
@@ -51,8 +57,10 @@ struct PrepareCase {
 TEST(CsvPrepare, PreparesFiles) {
   const PrepareCase cases[] = {
       {"windows-1252", "Name\nK\xE4se\n", "Name\nK\xC3\xA4se\n", "table=kunden", 1, true},
-      {"byte-order mark and CR LF", "\xEF\xBB\xBF" "a;b\r\n1;2\r\n3;4", "a;b\n1;2\n3;4\n", "table=kunden sep=;", 2,
-       false},
+      {"byte-order mark and CR LF",
+       "\xEF\xBB\xBF"
+       "a;b\r\n1;2\r\n3;4",
+       "a;b\n1;2\n3;4\n", "table=kunden sep=;", 2, false},
       {"lone CR", "a\rb\r\r", "a\nb\n\n", "table=kunden", 1, false},
       {"tab", "a\tb\n1\t2\n", "a\tb\n1\t2\n", "table=kunden sep=tab", 1, false},
       {"utf-8 kept", "\xC3\xA4,b\n", "\xC3\xA4,b\n", "table=kunden", 0, false},

@@ -31,7 +31,10 @@ TEST(CsvReader, ReadsRecords) {
       {"no final line end", "a,b\n1,2", ",", false, {{"a", "b"}, {"1", "2"}}},
       {"final cr", "a,b\r", ",", false, {{"a", "b"}}},
       {"blank lines skipped", "\n\na\n\r\n\nb\n\n", ",", false, {{"a"}, {"b"}}},
-      {"quoted separator, line end, doubled quote", "\"a,b\",\"c\nd\",\"e\"\"f\"\n", ",", false,
+      {"quoted separator, line end, doubled quote",
+       "\"a,b\",\"c\nd\",\"e\"\"f\"\n",
+       ",",
+       false,
        {{"a,b", "c\nd", "e\"f"}}},
       {"crlf inside quotes is data", "\"x\r\ny\"\r\nz\n", ",", false, {{"x\r\ny"}, {"z"}}},
       {"quoted field at end of text", "a,\"b\"", ",", false, {{"a", "b"}}},
@@ -46,7 +49,15 @@ TEST(CsvReader, ReadsRecords) {
       {"separator never skipped as space", "a\t\tb\n", "\t", true, {{"a", "", "b"}}},
       {"skipping stops at the line end", "a, \r\nb,  \n", ",", true, {{"a", ""}, {"b", ""}}},
       {"semicolon", "a;b,c\n", ";", false, {{"a", "b,c"}}},
-      {"multi-byte separator", "a\xC2\xA7" "b\xC2\xA9" "c\n", "\xC2\xA7", false, {{"a", "b\xC2\xA9" "c"}}},
+      {"multi-byte separator",
+       "a\xC2\xA7"
+       "b\xC2\xA9"
+       "c\n",
+       "\xC2\xA7",
+       false,
+       {{"a",
+         "b\xC2\xA9"
+         "c"}}},
       {"empty text", "", ",", false, {}},
   };
   for (const ReadCase& c : cases) {

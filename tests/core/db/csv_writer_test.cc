@@ -64,21 +64,51 @@ struct WriteCase {
 TEST(CsvWriter, WritesRecordsOfEitherFlavour) {
   const WriteCase cases[] = {
       {"standard", {"a", "b"}, {{int64_t{1}, std::string("x")}, {2.5, nullptr}}, ',', false, "a,b\n1,x\n2.5,\n"},
-      {"excel: mark, CR LF, decimal comma", {"a"}, {{2.5}}, ';', true, "\xEF\xBB\xBF" "a\r\n2,5\r\n"},
+      {"excel: mark, CR LF, decimal comma",
+       {"a"},
+       {{2.5}},
+       ';',
+       true,
+       "\xEF\xBB\xBF"
+       "a\r\n2,5\r\n"},
       {"separator quoted only in its flavour", {"t"}, {{std::string("a;b")}}, ',', false, "t\na;b\n"},
-      {"separator quoted in excel", {"t"}, {{std::string("a;b")}}, ';', true, "\xEF\xBB\xBF" "t\r\n\"a;b\"\r\n"},
+      {"separator quoted in excel",
+       {"t"},
+       {{std::string("a;b")}},
+       ';',
+       true,
+       "\xEF\xBB\xBF"
+       "t\r\n\"a;b\"\r\n"},
       {"comma quoted in standard", {"t"}, {{std::string("a,b")}}, ',', false, "t\n\"a,b\"\n"},
-      {"leading blank quoted", {"t", "u"}, {{std::string(" x"), std::string("\tx")}}, ';', true,
-       "\xEF\xBB\xBF" "t;u\r\n\" x\";\"\tx\"\r\n"},
+      {"leading blank quoted",
+       {"t", "u"},
+       {{std::string(" x"), std::string("\tx")}},
+       ';',
+       true,
+       "\xEF\xBB\xBF"
+       "t;u\r\n\" x\";\"\tx\"\r\n"},
       {"trailing blank not quoted", {"t"}, {{std::string("x ")}}, ',', false, "t\nx \n"},
       {"quotes doubled", {"t"}, {{std::string("say \"hi\"")}}, ',', false, "t\n\"say \"\"hi\"\"\"\n"},
       {"line ends kept in standard", {"t"}, {{std::string("l1\nl2\r")}}, ',', false, "t\n\"l1\nl2\r\"\n"},
-      {"line ends for excel", {"t"}, {{std::string("l1\nl2\r\nl3")}}, ';', true,
-       "\xEF\xBB\xBF" "t\r\n\"l1\r\nl2\r\nl3\"\r\n"},
-      {"backslash point quoted", {"t"}, {{std::string("\\.")}, {std::string("\\.x")}}, ',', false,
+      {"line ends for excel",
+       {"t"},
+       {{std::string("l1\nl2\r\nl3")}},
+       ';',
+       true,
+       "\xEF\xBB\xBF"
+       "t\r\n\"l1\r\nl2\r\nl3\"\r\n"},
+      {"backslash point quoted",
+       {"t"},
+       {{std::string("\\.")}, {std::string("\\.x")}},
+       ',',
+       false,
        "t\n\"\\.\"\n\\.x\n"},
-      {"short rows padded, long rows cut", {"a", "b", "c"},
-       {{int64_t{1}}, {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{4}}}, ',', false, "a,b,c\n1,,\n1,2,3\n"},
+      {"short rows padded, long rows cut",
+       {"a", "b", "c"},
+       {{int64_t{1}}, {int64_t{1}, int64_t{2}, int64_t{3}, int64_t{4}}},
+       ',',
+       false,
+       "a,b,c\n1,,\n1,2,3\n"},
       {"empty fields bare", {"a", "b"}, {{nullptr, std::string()}}, ',', false, "a,b\n,\n"},
       {"a lone empty field is quoted", {"a"}, {{nullptr}, {}}, ',', false, "a\n\"\"\n\"\"\n"},
       {"header quoted like fields", {"x,y", ""}, {}, ',', false, "\"x,y\",\n"},
@@ -151,7 +181,9 @@ TEST(CsvSink, FileSinkWritesTheFile) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
-  EXPECT_EQ(content.str(), "\xEF\xBB\xBF" "a\r\n1\r\n");
+  EXPECT_EQ(content.str(),
+            "\xEF\xBB\xBF"
+            "a\r\n1\r\n");
   std::remove(path.c_str());
 
   auto missing = FileSink::create("/nonexistent-dir/x.csv");

@@ -100,10 +100,10 @@ TEST_F(ExecTest, SelectWithoutRowsHasColumnsButNoRows) {
 }
 
 TEST_F(ExecTest, ChangesCountTriggersAndLastInsertIdOnlyForInserts) {
-  auto created = run(
-      "CREATE TABLE t(id INTEGER PRIMARY KEY, v); CREATE TABLE log(x);"
-      "CREATE TRIGGER tr AFTER INSERT ON t BEGIN INSERT INTO log VALUES (1); "
-      "INSERT INTO log VALUES (2); END;");
+  auto created =
+      run("CREATE TABLE t(id INTEGER PRIMARY KEY, v); CREATE TABLE log(x);"
+          "CREATE TRIGGER tr AFTER INSERT ON t BEGIN INSERT INTO log VALUES (1); "
+          "INSERT INTO log VALUES (2); END;");
   ASSERT_EQ(created.size(), 3u);
   EXPECT_EQ(created[0].object, "TABLE");
   EXPECT_EQ(created[0].name, "t");
@@ -182,8 +182,7 @@ TEST_F(ExecTest, DateTypedColumnsShowDateTimes) {
   for (const auto& [stored, shown] : cases) {
     run("DELETE FROM d");
     const std::string quoted = "'" + stored + "'";
-    run("INSERT INTO d VALUES (" + quoted + "," + quoted + "," + quoted + "," + quoted + "," +
-        quoted + ")");
+    run("INSERT INTO d VALUES (" + quoted + "," + quoted + "," + quoted + "," + quoted + "," + quoted + ")");
     auto results = run("SELECT dt, da, ts, tx, d6, dt || '' FROM d");
     const Row expected = {shown, shown, shown, stored, stored, stored};
     EXPECT_EQ(results[0].rows[0], expected) << stored;
@@ -194,8 +193,15 @@ TEST_F(ExecTest, DateTypedColumnsShowDateTimes) {
 
 TEST_F(ExecTest, DisplayValuesByStorageClass) {
   auto results = run("SELECT NULL, 7, 2.5, 'text', x'41', x'ff00', x'', 1e999, -1e999");
-  const Row expected = {nullptr, int64_t{7}, 2.5, std::string("text"), std::string("A"),
-                        Blob{2}, std::string(""), std::string("Inf"), std::string("-Inf")};
+  const Row expected = {nullptr,
+                        int64_t{7},
+                        2.5,
+                        std::string("text"),
+                        std::string("A"),
+                        Blob{2},
+                        std::string(""),
+                        std::string("Inf"),
+                        std::string("-Inf")};
   EXPECT_EQ(results[0].rows[0], expected);
   const nlohmann::json json = results[0];
   EXPECT_EQ(json["rows"][0].dump(), R"([null,7,2.5,"text","A",{"blob":2},"","Inf","-Inf"])");
@@ -203,14 +209,15 @@ TEST_F(ExecTest, DisplayValuesByStorageClass) {
 
 TEST_F(ExecTest, InvalidUtf8TextStillEncodesAsJson) {
   auto results = run("SELECT CAST(x'61ff62' AS TEXT)");
-  EXPECT_EQ(results[0].rows[0][0], Value(std::string("a\xFF" "b")));
+  EXPECT_EQ(results[0].rows[0][0], Value(std::string("a\xFF"
+                                                     "b")));
   const nlohmann::json json = results[0];
-  EXPECT_EQ(json["rows"][0][0], "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(json["rows"][0][0],
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
-TEST_F(ExecTest, ForeignKeysAreEnforced) {
-  EXPECT_EQ(scalar("PRAGMA foreign_keys"), Value(int64_t{1}));
-}
+TEST_F(ExecTest, ForeignKeysAreEnforced) { EXPECT_EQ(scalar("PRAGMA foreign_keys"), Value(int64_t{1})); }
 
 TEST_F(ExecTest, ClosedDatabaseRefusesWork) {
   ASSERT_TRUE(db_->close().ok());

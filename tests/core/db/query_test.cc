@@ -36,8 +36,8 @@ TEST_F(QueryTest, BindsEveryKindOfParameterByPosition) {
       {"bytes as text", Bytes{{0x41, 0x42}}, std::string("AB"), "blob"},
       {"binary bytes", Bytes{{0xFF, 0x00, 0x01}}, Blob{3}, "blob"},
       {"empty bytes", Bytes{}, std::string(""), "blob"},
-      {"date-time", DateTime{1709287200, 250'000'000, 3600, "CET"},
-       std::string("2024-03-01 11:00:00.25 +0100 CET"), "text"},
+      {"date-time", DateTime{1709287200, 250'000'000, 3600, "CET"}, std::string("2024-03-01 11:00:00.25 +0100 CET"),
+       "text"},
   };
   for (const auto& c : cases) {
     QueryOutcome outcome = db_->query("SELECT ?, typeof(?1)", {c.param});
@@ -50,8 +50,7 @@ TEST_F(QueryTest, BindsEveryKindOfParameterByPosition) {
 
 TEST_F(QueryTest, DateTimeParameterShowsAsUtcInADateColumn) {
   ASSERT_FALSE(db_->exec("CREATE TABLE e(at DATETIME)").error);
-  QueryOutcome inserted =
-      db_->query("INSERT INTO e VALUES (?)", {DateTime{1709287200, 0, 3600, "CET"}});
+  QueryOutcome inserted = db_->query("INSERT INTO e VALUES (?)", {DateTime{1709287200, 0, 3600, "CET"}});
   ASSERT_FALSE(inserted.error.has_value());
   EXPECT_EQ(inserted.result.changes, 1);
   EXPECT_EQ(inserted.result.lastInsertId, 1);
@@ -101,9 +100,9 @@ TEST_F(QueryTest, ScreensEveryStatementOfTheText) {
 }
 
 TEST_F(QueryTest, SeveralStatementsRunInOrder) {
-  QueryOutcome outcome = db_->query(
-      "CREATE TABLE t(a); INSERT INTO t VALUES (?); INSERT INTO t VALUES (?); SELECT sum(a) FROM t",
-      {int64_t{2}, int64_t{3}});
+  QueryOutcome outcome =
+      db_->query("CREATE TABLE t(a); INSERT INTO t VALUES (?); INSERT INTO t VALUES (?); SELECT sum(a) FROM t",
+                 {int64_t{2}, int64_t{3}});
   ASSERT_FALSE(outcome.error.has_value()) << outcome.error->message;
   EXPECT_EQ(outcome.result.rows, std::vector<Row>{Row{int64_t{5}}});
   EXPECT_EQ(outcome.result.changes, 2);
@@ -120,8 +119,8 @@ TEST_F(QueryTest, FailureKeepsTheResultSoFar) {
 }
 
 TEST_F(QueryTest, DeadlineCoversTheQuery) {
-  QueryOutcome outcome = db_->query(
-      "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n", {});
+  QueryOutcome outcome =
+      db_->query("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n", {});
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_EQ(outcome.error->code, "timeout");
   EXPECT_EQ(outcome.error->message, "300ms");

@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL); INSERT INTO t VALUES (1, 'a');",
                    primaryKey(""), "CREATE TABLE t_neu (\n  id INTEGER,\n  name TEXT NOT NULL\n);"},
         ScriptCase{"RemovesTheKeyKeepingDeclaredNotNull",
-                   "CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, n); INSERT INTO t VALUES (1, 2);",
-                   primaryKey(""), "CREATE TABLE t_neu (\n  id INTEGER NOT NULL,\n  n\n);"},
+                   "CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, n); INSERT INTO t VALUES (1, 2);", primaryKey(""),
+                   "CREATE TABLE t_neu (\n  id INTEGER NOT NULL,\n  n\n);"},
         ScriptCase{"KeyReplacesNotNull",
                    "CREATE TABLE t (id INTEGER NOT NULL, code TEXT NOT NULL); INSERT INTO t VALUES (1, 'a');",
                    primaryKey("code"), "CREATE TABLE t_neu (\n  id INTEGER NOT NULL,\n  code TEXT PRIMARY KEY\n);"},
@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                    types({{"id", ""}, {"name", "VARCHAR(20)"}, {"price", "DECIMAL(10, 2)"}}),
                    "CREATE TABLE t_neu (\n  id,\n  name VARCHAR(20),\n  price DECIMAL(10, 2)\n);"},
         ScriptCase{"CopiesColumnsNamedLikeTimeKeywords",
-                   "CREATE TABLE t (current_date TEXT, current_time TEXT); INSERT INTO t VALUES ('d', 't');",
-                   Rebuild{}, "CREATE TABLE t_neu (\n  \"current_date\" TEXT,\n  \"current_time\" TEXT\n);"},
+                   "CREATE TABLE t (current_date TEXT, current_time TEXT); INSERT INTO t VALUES ('d', 't');", Rebuild{},
+                   "CREATE TABLE t_neu (\n  \"current_date\" TEXT,\n  \"current_time\" TEXT\n);"},
         ScriptCase{"KeepsDefaultExpressions",
                    "CREATE TABLE t (a INT DEFAULT (1 + 2), b TEXT DEFAULT CURRENT_TIMESTAMP, c DEFAULT -1,"
                    " d TEXT DEFAULT (datetime('now')), e DEFAULT 'it''s', f DEFAULT x'00', g DEFAULT abc);"
@@ -311,7 +311,7 @@ TEST(QuoteIdentIfNeededTest, LeavesPlainNamesBareAndQuotesTheRest) {
       {"Order", "\"Order\""},
       {"key", "\"key\""},
       {"where", "\"where\""},
-      {"limit", "\"limit\""},              // a keyword outside the fixed list
+      {"limit", "\"limit\""},                // a keyword outside the fixed list
       {"current_date", "\"current_date\""},  // bare, it would read today's date
       {"1abc", "\"1abc\""},
       {"", "\"\""},
@@ -325,9 +325,17 @@ TEST(QuoteIdentIfNeededTest, LeavesPlainNamesBareAndQuotesTheRest) {
 }
 
 TEST(IsPlainTypeNameTest, AcceptsTypeNamesOnly) {
-  const std::string valid[] = {"TEXT", "integer", "VARCHAR(20)", "VARCHAR (20)", "DECIMAL(10, 2)",
-                               "DECIMAL( -1 , +2.5 )", "UNSIGNED BIG INT", "DOUBLE PRECISION",
-                               "my_type2", " TEXT ", "NATIVE CHARACTER(70)"};
+  const std::string valid[] = {"TEXT",
+                               "integer",
+                               "VARCHAR(20)",
+                               "VARCHAR (20)",
+                               "DECIMAL(10, 2)",
+                               "DECIMAL( -1 , +2.5 )",
+                               "UNSIGNED BIG INT",
+                               "DOUBLE PRECISION",
+                               "my_type2",
+                               " TEXT ",
+                               "NATIVE CHARACTER(70)"};
   for (const std::string& type : valid) EXPECT_TRUE(isPlainTypeName(type)) << type;
   const std::string invalid[] = {"",
                                  "   ",
@@ -382,8 +390,7 @@ TEST(DefaultExpressionTest, ParenthesisesExpressionsAndLeavesLiteralsBare) {
 
 TEST(FkDefTest, WritesTheConstraintText) {
   const std::pair<FkDef, std::string> cases[] = {
-      {{{"customer_id"}, {}, "customers", "NO ACTION", "NO ACTION"},
-       "FOREIGN KEY (customer_id) REFERENCES customers"},
+      {{{"customer_id"}, {}, "customers", "NO ACTION", "NO ACTION"}, "FOREIGN KEY (customer_id) REFERENCES customers"},
       {{{"a", "b c"}, {"x", "y"}, "order", "", ""}, "FOREIGN KEY (a, \"b c\") REFERENCES \"order\" (x, y)"},
       {{{"c"}, {"id"}, "p", "CASCADE", "SET NULL"},
        "FOREIGN KEY (c) REFERENCES p (id) ON UPDATE CASCADE ON DELETE SET NULL"},
@@ -401,7 +408,7 @@ TEST(ForeignKeyListTest, GroupsCompositeKeysInColumnOrder) {
   std::vector<FkDef> sorted = *keys;
   std::sort(sorted.begin(), sorted.end(), [](const FkDef& l, const FkDef& r) { return l.from < r.from; });
   EXPECT_EQ(sorted, (std::vector<FkDef>{{{"b", "a"}, {"x", "y"}, "p", "NO ACTION", "NO ACTION"},
-                                         {{"d"}, {}, "p", "NO ACTION", "CASCADE"}}));
+                                        {{"d"}, {}, "p", "NO ACTION", "CASCADE"}}));
 }
 
 }  // namespace

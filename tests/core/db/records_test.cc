@@ -59,14 +59,13 @@ TEST(RecordsTest, ValuesFromJson) {
   EXPECT_EQ(valueFromJson(nullptr), Value(nullptr));
   EXPECT_EQ(valueFromJson(true), Value(true));
   EXPECT_EQ(valueFromJson(-3), Value(int64_t{-3}));
-  EXPECT_EQ(valueFromJson(nlohmann::json::parse("12345678901234567890")),
-            Value(12345678901234567890.0));
+  EXPECT_EQ(valueFromJson(nlohmann::json::parse("12345678901234567890")), Value(12345678901234567890.0));
   EXPECT_EQ(valueFromJson(1.5), Value(1.5));
   EXPECT_EQ(valueFromJson("t"), Value(std::string("t")));
   EXPECT_EQ(valueFromJson(nlohmann::json{{"blob", 4}}), Value(Blob{4}));
   EXPECT_EQ(valueFromJson(nlohmann::json::array({1, 2})), Value(std::string("[1,2]")));
-  for (const Value& value : {Value(nullptr), Value(int64_t{5}), Value(2.5), Value(std::string("s")),
-                             Value(Blob{2}), Value(false)}) {
+  for (const Value& value :
+       {Value(nullptr), Value(int64_t{5}), Value(2.5), Value(std::string("s")), Value(Blob{2}), Value(false)}) {
     EXPECT_EQ(valueFromJson(nlohmann::json(value)), value);
   }
 }

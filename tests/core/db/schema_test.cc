@@ -89,8 +89,7 @@ TEST(SchemaTest, DescribesColumnsWithKeyPositionsAndDefaults) {
 
 TEST(SchemaTest, ColumnJsonOmitsAbsentDefaultOnly) {
   EXPECT_EQ(nlohmann::json(Column{"qty", "INT", true, 0, "0"}),
-            nlohmann::json::parse(
-                R"({"name":"qty","type":"INT","notNull":true,"primaryKey":0,"default":"0"})"));
+            nlohmann::json::parse(R"({"name":"qty","type":"INT","notNull":true,"primaryKey":0,"default":"0"})"));
   EXPECT_EQ(nlohmann::json(Column{"id", "", false, 1, std::nullopt}),
             nlohmann::json::parse(R"({"name":"id","type":"","notNull":false,"primaryKey":1})"));
   // An empty default expression is still a default.
@@ -108,8 +107,7 @@ TEST(SchemaTest, ForeignKeysNameTheReferencedColumnOrNone) {
   ASSERT_NE(orders, nullptr);
   std::vector<ForeignKey> expected = {{"customer_id", "customers", ""}, {"product", "products", "code"}};
   std::vector<ForeignKey> actual = orders->foreignKeys;
-  std::sort(actual.begin(), actual.end(),
-            [](const ForeignKey& a, const ForeignKey& b) { return a.from < b.from; });
+  std::sort(actual.begin(), actual.end(), [](const ForeignKey& a, const ForeignKey& b) { return a.from < b.from; });
   EXPECT_EQ(actual, expected);
 }
 
@@ -119,8 +117,7 @@ TEST(SchemaTest, TableJsonHasEveryKeyAndEmptyListsAsArrays) {
                                        R"({"name":"t","kind":"table","columns":[],"foreignKeys":[],
                                            "rows":-1,"sql":""})"));
   table.foreignKeys.push_back({"c", "u", ""});
-  EXPECT_EQ(nlohmann::json(table)["foreignKeys"],
-            nlohmann::json::parse(R"([{"from":"c","table":"u","to":""}])"));
+  EXPECT_EQ(nlohmann::json(table)["foreignKeys"], nlohmann::json::parse(R"([{"from":"c","table":"u","to":""}])"));
 }
 
 TEST(SchemaTest, KeepsAViewWhoseTableWasDroppedAndListsTheOthers) {

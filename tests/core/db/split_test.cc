@@ -33,8 +33,7 @@ TEST(SplitTest, CutsCellTextIntoStatementsWithOffsets) {
       {"unclosed quote runs to the end", "SELECT 'open; SELECT 2;", {{"SELECT 'open; SELECT 2;", 0}}},
       {"unclosed bracket runs to the end", "SELECT [a; SELECT 2", {{"SELECT [a; SELECT 2", 0}}},
       {"unclosed block comment", "SELECT 1; /* open; SELECT 2", {{"SELECT 1;", 0}}},
-      {"backtick and double quote", "SELECT `a;b`, \"c;d\"; X",
-       {{"SELECT `a;b`, \"c;d\";", 0}, {"X", 21}}},
+      {"backtick and double quote", "SELECT `a;b`, \"c;d\"; X", {{"SELECT `a;b`, \"c;d\";", 0}, {"X", 21}}},
       {"trigger body", kTrigger, {{kTrigger, 0}}},
       {"temp trigger",
        "CREATE TEMP TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1; END; SELECT 2;",
@@ -48,34 +47,28 @@ TEST(SplitTest, CutsCellTextIntoStatementsWithOffsets) {
       {"comment before trigger keyword",
        "CREATE /* c */ TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1; END;",
        {{"CREATE /* c */ TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1; END;", 0}}},
-      {"drop trigger is no trigger body",
-       "DROP TRIGGER tr; SELECT 1;",
-       {{"DROP TRIGGER tr;", 0}, {"SELECT 1;", 17}}},
+      {"drop trigger is no trigger body", "DROP TRIGGER tr; SELECT 1;", {{"DROP TRIGGER tr;", 0}, {"SELECT 1;", 17}}},
       {"create or replace is not create",
        "CREATE OR TRIGGER x; SELECT 1;",
        {{"CREATE OR TRIGGER x;", 0}, {"SELECT 1;", 21}}},
       {"case end closes the trigger early",
        "CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT CASE WHEN 1 THEN 2 END; SELECT 3;",
-       {{"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT CASE WHEN 1 THEN 2 END;", 0},
-        {"SELECT 3;", 73}}},
+       {{"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT CASE WHEN 1 THEN 2 END;", 0}, {"SELECT 3;", 73}}},
       {"end in a comment does not count",
        "CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1 -- END\n; END; SELECT 2",
-       {{"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1 -- END\n; END;", 0},
-        {"SELECT 2", 65}}},
-      {"trigger word inside another word", "SELECT triggered; SELECT 2;",
+       {{"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1 -- END\n; END;", 0}, {"SELECT 2", 65}}},
+      {"trigger word inside another word",
+       "SELECT triggered; SELECT 2;",
        {{"SELECT triggered;", 0}, {"SELECT 2;", 18}}},
       {"trailing white space trimmed", "  SELECT 1 ;  \n", {{"SELECT 1 ;", 2}}},
       {"non-ASCII white space counted in the offset", "\xC2\xA0SELECT 1;", {{"SELECT 1;", 2}}},
-      {"ideographic space after a comment", "/* c */\xE3\x80\x80SELECT 1",
-       {{"SELECT 1", 10}}},
-      {"invalid UTF-8 is an ordinary byte", "SELECT '\xFF'; \xFF;",
-       {{"SELECT '\xFF';", 0}, {"\xFF;", 12}}},
+      {"ideographic space after a comment", "/* c */\xE3\x80\x80SELECT 1", {{"SELECT 1", 10}}},
+      {"invalid UTF-8 is an ordinary byte", "SELECT '\xFF'; \xFF;", {{"SELECT '\xFF';", 0}, {"\xFF;", 12}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(split(c.text), c.statements) << c.name;
     for (const auto& statement : split(c.text)) {
-      EXPECT_EQ(c.text.substr(static_cast<std::size_t>(statement.offset), statement.sql.size()),
-                statement.sql)
+      EXPECT_EQ(c.text.substr(static_cast<std::size_t>(statement.offset), statement.sql.size()), statement.sql)
           << c.name;
     }
   }
@@ -110,15 +103,25 @@ TEST(SplitTest, LeadingSkipAndOnlyComments) {
 
 TEST(SplitTest, CreateAndEndTests) {
   const std::vector<std::pair<std::string, bool>> creates = {
-      {"CREATE ", true},      {"create temp ", true}, {"Create Temporary", true},
-      {"/* x */ CREATE", true}, {"CREATE OR ", false}, {"X CREATE ", false},
-      {"", false},            {"CREATE TEMP X", false},
+      {"CREATE ", true},
+      {"create temp ", true},
+      {"Create Temporary", true},
+      {"/* x */ CREATE", true},
+      {"CREATE OR ", false},
+      {"X CREATE ", false},
+      {"", false},
+      {"CREATE TEMP X", false},
   };
   for (const auto& [text, expected] : creates) EXPECT_EQ(isCreate(text), expected) << text;
   const std::vector<std::pair<std::string, bool>> ends = {
-      {"BEGIN SELECT 1; END", true}, {"x end ", true},     {"x END -- c", true},
-      {"x ENDS", false},             {"x 'END'", false},   {"", false},
-      {"x END/* c */", true},        {"xEND", false},
+      {"BEGIN SELECT 1; END", true},
+      {"x end ", true},
+      {"x END -- c", true},
+      {"x ENDS", false},
+      {"x 'END'", false},
+      {"", false},
+      {"x END/* c */", true},
+      {"xEND", false},
   };
   for (const auto& [text, expected] : ends) EXPECT_EQ(endsWithEnd(text), expected) << text;
 }

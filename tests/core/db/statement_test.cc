@@ -23,7 +23,9 @@ TEST(StatementTest, QuoteForMessageEscapesLikeGo) {
       {"\x7f\x1b", R"("\x7f\x1b")"},
       {"über", "\"über\""},
       {"\xFF", R"("\xff")"},
-      {"a\xC2\xA0" "b", R"("a\u00a0b")"},
+      {"a\xC2\xA0"
+       "b",
+       R"("a\u00a0b")"},
       {"\xE2\x80\xA8", R"("\u2028")"},
   };
   for (const auto& [text, quoted] : cases) EXPECT_EQ(quoteForMessage(text), quoted);

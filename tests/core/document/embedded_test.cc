@@ -26,17 +26,18 @@ std::string blockText(const Embedded& lib, const std::string& newline = "\n") {
       body.push_back(c);
     }
   }
-  return "```tovrelkit-lib key=" + lib.key + " sha256=" + lib.sha + " encoding=gzip+base64" +
-         newline + body + "```" + newline;
+  return "```tovrelkit-lib key=" + lib.key + " sha256=" + lib.sha + " encoding=gzip+base64" + newline + body + "```" +
+         newline;
 }
 
 TEST(SetEmbeddedTest, AppendsMarkerAndBlocksAfterAFinalLineEnd) {
   const std::vector<Embedded> libs = twoLibraries();
   Document document = parse("Intro\n```js\nimport 'a';\n```\nNo final line end");
   setEmbedded(document, libs);
-  EXPECT_EQ(serialize(document), "Intro\n```js\nimport 'a';\n```\nNo final line end\n"
-                                 "\n<!-- tovrelkit:embedded -->\n" +
-                                     blockText(libs[0]) + blockText(libs[1]));
+  EXPECT_EQ(serialize(document),
+            "Intro\n```js\nimport 'a';\n```\nNo final line end\n"
+            "\n<!-- tovrelkit:embedded -->\n" +
+                blockText(libs[0]) + blockText(libs[1]));
 }
 
 TEST(SetEmbeddedTest, ReadsBackWhatWasWritten) {
@@ -86,8 +87,7 @@ TEST(SetEmbeddedTest, ReplacingBlocksKeepsOneMarker) {
 }
 
 TEST(SetEmbeddedTest, RemovingTrimsTheLastTextCellToOneLineEnd) {
-  Document document = parse(
-      "Text\n\n\n\n<!-- tovrelkit:embedded -->\n```tovrelkit-lib key=a sha256=b\nQQ==\n```\n");
+  Document document = parse("Text\n\n\n\n<!-- tovrelkit:embedded -->\n```tovrelkit-lib key=a sha256=b\nQQ==\n```\n");
   setEmbedded(document, {});
   EXPECT_EQ(serialize(document), "Text\n");
 }
@@ -118,8 +118,7 @@ TEST(SetEmbeddedTest, ClosesABlockLeftOpenAtTheEnd) {
     setEmbedded(document, libs);
     Document reread = parse(serialize(document));
     ASSERT_EQ(embeddedLibs(reread).size(), 2u) << c.original;
-    EXPECT_EQ(reread.cells[cellsBefore - 1].body.substr(0, lastBefore.body.size()),
-              lastBefore.body);
+    EXPECT_EQ(reread.cells[cellsBefore - 1].body.substr(0, lastBefore.body.size()), lastBefore.body);
     setEmbedded(reread, {});
     EXPECT_EQ(serialize(reread), c.closed);
   }

@@ -40,30 +40,45 @@ TEST_P(SetLibsTest, RewritesOnlyTheLibsBlock) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetLibsTest,
     testing::Values(
-        SetLibsCase{"InsertsBeforeTheClosingLine", "---\ntitle: Demo\n---\n", "\n",
+        SetLibsCase{"InsertsBeforeTheClosingLine",
+                    "---\ntitle: Demo\n---\n",
+                    "\n",
                     {{"lodash-es", "4.17.21"}},
                     "---\ntitle: Demo\nlibs:\n  lodash-es: 4.17.21\n---\n"},
-        SetLibsCase{"EmptyMapRemovesAFrontMatterOfOnlyLibs",
-                    "---\nlibs:\n  a: 1.0.0\n---\n", "\n", {}, ""},
+        SetLibsCase{"EmptyMapRemovesAFrontMatterOfOnlyLibs", "---\nlibs:\n  a: 1.0.0\n---\n", "\n", {}, ""},
         SetLibsCase{"EmptyMapWithoutFrontMatterLeavesNone", "", "\n", {}, ""},
-        SetLibsCase{"CreatesAFrontMatter", "", "\r\n",
+        SetLibsCase{"CreatesAFrontMatter",
+                    "",
+                    "\r\n",
                     {{"b", "1.2"}, {"@scope/a", "^1.2.3"}},
                     "---\r\nlibs:\r\n  \"@scope/a\": \"^1.2.3\"\r\n  b: \"1.2\"\r\n---\r\n"},
         SetLibsCase{"ReplacesTheBlockAndDropsTheEmptyLineAfterIt",
-                    "---\n# keep me\nlibs:\n  old: 1.0.0\n\n\tx: y\ntitle: T\n---\n", "\n",
+                    "---\n# keep me\nlibs:\n  old: 1.0.0\n\n\tx: y\ntitle: T\n---\n",
+                    "\n",
                     {{"new", "2.0.0"}},
                     "---\n# keep me\nlibs:\n  new: 2.0.0\ntitle: T\n---\n"},
-        SetLibsCase{"KeepsOtherKeysWhenRemoving",
-                    "---\nlibs:\n  a: 1.0.0\ntitle: T\n---\n", "\n", {},
-                    "---\ntitle: T\n---\n"},
-        SetLibsCase{"KeepsTheClosingLineAsItWas", "---\r\nlibs: {}\r\n...", "\r\n",
-                    {{"x", "1.0.0"}}, "---\r\nlibs:\r\n  x: 1.0.0\r\n..."},
-        SetLibsCase{"BlockRunningIntoTheClosingLine", "---\nlibs:\n  a: 1.0.0\n  \n---\n", "\n",
-                    {{"a", "3.0.0"}}, "---\nlibs:\n  a: 3.0.0\n---\n"},
-        SetLibsCase{"SecondLibsBlockIsDropped", "---\nlibs:\n  a: 1.0.0\nlibs:\n  b: 1.0.0\n---\n",
-                    "\n", {{"c", "1.0.0"}}, "---\nlibs:\n  c: 1.0.0\n---\n"},
-        SetLibsCase{"VersionWithDoubleQuoteStaysReadable", "", "\n",
-                    {{"odd", "1\"2"}}, "---\nlibs:\n  odd: \"1\\\"2\"\n---\n"}),
+        SetLibsCase{
+            "KeepsOtherKeysWhenRemoving", "---\nlibs:\n  a: 1.0.0\ntitle: T\n---\n", "\n", {}, "---\ntitle: T\n---\n"},
+        SetLibsCase{"KeepsTheClosingLineAsItWas",
+                    "---\r\nlibs: {}\r\n...",
+                    "\r\n",
+                    {{"x", "1.0.0"}},
+                    "---\r\nlibs:\r\n  x: 1.0.0\r\n..."},
+        SetLibsCase{"BlockRunningIntoTheClosingLine",
+                    "---\nlibs:\n  a: 1.0.0\n  \n---\n",
+                    "\n",
+                    {{"a", "3.0.0"}},
+                    "---\nlibs:\n  a: 3.0.0\n---\n"},
+        SetLibsCase{"SecondLibsBlockIsDropped",
+                    "---\nlibs:\n  a: 1.0.0\nlibs:\n  b: 1.0.0\n---\n",
+                    "\n",
+                    {{"c", "1.0.0"}},
+                    "---\nlibs:\n  c: 1.0.0\n---\n"},
+        SetLibsCase{"VersionWithDoubleQuoteStaysReadable",
+                    "",
+                    "\n",
+                    {{"odd", "1\"2"}},
+                    "---\nlibs:\n  odd: \"1\\\"2\"\n---\n"}),
     [](const testing::TestParamInfo<SetLibsCase>& param) { return std::string(param.param.name); });
 
 TEST(SetLibsTest, EmptyNewlineMeansLineFeed) {
@@ -75,8 +90,7 @@ TEST(SetLibsTest, EmptyNewlineMeansLineFeed) {
 TEST(SetLibsTest, WholeDocumentKeepsItsCells) {
   Document document = parse("---\ntitle: x\n---\nIntro\n```js\nimport a from 'a';\n```\n");
   setLibs(document, {{"a", "1.0.0"}});
-  EXPECT_EQ(serialize(document),
-            "---\ntitle: x\nlibs:\n  a: 1.0.0\n---\nIntro\n```js\nimport a from 'a';\n```\n");
+  EXPECT_EQ(serialize(document), "---\ntitle: x\nlibs:\n  a: 1.0.0\n---\nIntro\n```js\nimport a from 'a';\n```\n");
 }
 
 TEST(FormatLibTest, QuotesWhatYamlWouldReadOtherwise) {
@@ -102,29 +116,27 @@ struct LibsCase {
 
 class LibsTest : public testing::TestWithParam<LibsCase> {};
 
-TEST_P(LibsTest, ReadsTheLibsMapping) {
-  EXPECT_EQ(libs(withFrontMatter(GetParam().frontMatter)), GetParam().expected);
-}
+TEST_P(LibsTest, ReadsTheLibsMapping) { EXPECT_EQ(libs(withFrontMatter(GetParam().frontMatter)), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LibsTest,
-    testing::Values(
-        LibsCase{"NoFrontMatter", "", {}},
-        LibsCase{"EmptyBody", "---\n---\n", {}},
-        LibsCase{"NoLibsKey", "---\ntitle: x\n---\n", {}},
-        LibsCase{"BareNumberIsItsText", "---\nlibs:\n  a: 2\n  b: 1.50\n  c: 0x10\n  d: 1e3\n---\n",
-                 {{"a", "2"}, {"b", "1.5"}, {"c", "16"}, {"d", "1000"}}},
-        LibsCase{"BooleansAndNull", "---\nlibs:\n  a: True\n  b: false\n  c: ~\n  d: yes\n---\n",
-                 {{"a", "true"}, {"b", "false"}, {"c", ""}, {"d", "yes"}}},
-        LibsCase{"QuotedTextStaysText",
-                 "---\nlibs:\n  \"@s/p\": \"1.10\"\n  q: '2'\n  r: ^1.2.3\n---\n",
-                 {{"@s/p", "1.10"}, {"q", "2"}, {"r", "^1.2.3"}}},
-        LibsCase{"FlowMapping", "---\nlibs: {a: 1.0.0, b: \"x\"}\n---\n", {{"a", "1.0.0"}, {"b", "x"}}},
-        LibsCase{"UnreadableYaml", "---\nlibs:\n  a: [1\n---\n", {}},
-        LibsCase{"TabIndentedYaml", "---\nlibs:\n\ta: 1\n---\n", {}},
-        LibsCase{"LibsIsNoMapping", "---\nlibs: [a, b]\n---\n", {}},
-        LibsCase{"TopLevelIsNoMapping", "---\n- libs\n---\n", {}},
-        LibsCase{"CrLfFrontMatter", "---\r\nlibs:\r\n  a: 1.0.0\r\n---\r\n", {{"a", "1.0.0"}}}),
+    testing::Values(LibsCase{"NoFrontMatter", "", {}}, LibsCase{"EmptyBody", "---\n---\n", {}},
+                    LibsCase{"NoLibsKey", "---\ntitle: x\n---\n", {}},
+                    LibsCase{"BareNumberIsItsText",
+                             "---\nlibs:\n  a: 2\n  b: 1.50\n  c: 0x10\n  d: 1e3\n---\n",
+                             {{"a", "2"}, {"b", "1.5"}, {"c", "16"}, {"d", "1000"}}},
+                    LibsCase{"BooleansAndNull",
+                             "---\nlibs:\n  a: True\n  b: false\n  c: ~\n  d: yes\n---\n",
+                             {{"a", "true"}, {"b", "false"}, {"c", ""}, {"d", "yes"}}},
+                    LibsCase{"QuotedTextStaysText",
+                             "---\nlibs:\n  \"@s/p\": \"1.10\"\n  q: '2'\n  r: ^1.2.3\n---\n",
+                             {{"@s/p", "1.10"}, {"q", "2"}, {"r", "^1.2.3"}}},
+                    LibsCase{"FlowMapping", "---\nlibs: {a: 1.0.0, b: \"x\"}\n---\n", {{"a", "1.0.0"}, {"b", "x"}}},
+                    LibsCase{"UnreadableYaml", "---\nlibs:\n  a: [1\n---\n", {}},
+                    LibsCase{"TabIndentedYaml", "---\nlibs:\n\ta: 1\n---\n", {}},
+                    LibsCase{"LibsIsNoMapping", "---\nlibs: [a, b]\n---\n", {}},
+                    LibsCase{"TopLevelIsNoMapping", "---\n- libs\n---\n", {}},
+                    LibsCase{"CrLfFrontMatter", "---\r\nlibs:\r\n  a: 1.0.0\r\n---\r\n", {{"a", "1.0.0"}}}),
     [](const testing::TestParamInfo<LibsCase>& param) { return std::string(param.param.name); });
 
 TEST(FrontMatterTest, NeedsExactDelimiterLines) {

@@ -85,8 +85,7 @@ TEST(DocumentJsonTest, GetHookThrowsTheSameText) {
     (void)json::parse(R"({"cells": [{"kind": 1}]})").get<Document>();
     FAIL() << "no exception";
   } catch (const json::type_error& error) {
-    EXPECT_NE(std::string(error.what()).find("invalid cells[0].kind must be a string"),
-              std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("invalid cells[0].kind must be a string"), std::string::npos);
   }
   const auto cells = json::parse(R"([{"kind": "text", "body": "a"}])").get<std::vector<Cell>>();
   ASSERT_EQ(cells.size(), 1u);

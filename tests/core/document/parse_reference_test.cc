@@ -79,9 +79,23 @@ Document referenceParse(std::string_view text) {
 std::string generatedDocument(unsigned seed, std::size_t size) {
   std::mt19937 random(seed);
   const std::vector<std::string> lines = {
-      "```sql\n", "```\n", "   ```js title=x\n", "~~~\n", "~~~~go\n", "````\n", "  ~~~\n",
-      "text with `inline` code\n", "a ~ tilde ~~~ inside\n", "    ```sql\n", "\r\n", "\n",
-      "``` `x`\n", "```php\r\n", "---\n", "x```\n", " `` \n",
+      "```sql\n",
+      "```\n",
+      "   ```js title=x\n",
+      "~~~\n",
+      "~~~~go\n",
+      "````\n",
+      "  ~~~\n",
+      "text with `inline` code\n",
+      "a ~ tilde ~~~ inside\n",
+      "    ```sql\n",
+      "\r\n",
+      "\n",
+      "``` `x`\n",
+      "```php\r\n",
+      "---\n",
+      "x```\n",
+      " `` \n",
   };
   std::string text;
   while (text.size() < size) {
@@ -106,8 +120,7 @@ TEST(ParseReferenceTest, AgreesWithALineByLineReadingOnLargeDocuments) {
     for (std::size_t index = 0; index < expected.cells.size(); ++index) {
       const Cell& a = actual.cells[index];
       const Cell& e = expected.cells[index];
-      ASSERT_TRUE(a.kind == e.kind && a.lang == e.lang && a.info == e.info && a.raw == e.raw &&
-                  a.body == e.body)
+      ASSERT_TRUE(a.kind == e.kind && a.lang == e.lang && a.info == e.info && a.raw == e.raw && a.body == e.body)
           << "seed " << seed << ", cell " << index;
     }
     ASSERT_EQ(serialize(actual), text);

@@ -23,9 +23,7 @@ struct ParseCase {
   std::vector<ExpectedCell> cells;
 };
 
-ExpectedCell text(std::string raw, std::string body) {
-  return {Kind::kText, "", "", std::move(body), std::move(raw)};
-}
+ExpectedCell text(std::string raw, std::string body) { return {Kind::kText, "", "", std::move(body), std::move(raw)}; }
 ExpectedCell text(const std::string& raw) { return text(raw, raw); }
 ExpectedCell code(std::string lang, std::string info, std::string body, std::string raw) {
   return {Kind::kCode, std::move(lang), std::move(info), std::move(body), std::move(raw)};
@@ -62,18 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                    text("~~~\nplain\n~~~\nMore\n")}},
         ParseCase{"Empty", "", "", {}},
         ParseCase{"FrontMatterClosedByDots", "---\na: 1\n...\nx", "---\na: 1\n...\n", {text("x")}},
-        ParseCase{"FrontMatterWithoutClosingLineIsText",
-                  "---\ntitle: x\n\nbody\n",
-                  "",
-                  {text("---\ntitle: x\n\nbody\n")}},
-        ParseCase{"DelimiterWithTrailingBlankIsNoFrontMatter",
-                  "--- \na\n---\n",
-                  "",
-                  {text("--- \na\n---\n")}},
-        ParseCase{"ByteOrderMarkBeforeDelimiter",
-                  "\xEF\xBB\xBF---\na\n---\n",
-                  "",
-                  {text("\xEF\xBB\xBF---\na\n---\n")}},
+        ParseCase{
+            "FrontMatterWithoutClosingLineIsText", "---\ntitle: x\n\nbody\n", "", {text("---\ntitle: x\n\nbody\n")}},
+        ParseCase{"DelimiterWithTrailingBlankIsNoFrontMatter", "--- \na\n---\n", "", {text("--- \na\n---\n")}},
+        ParseCase{"ByteOrderMarkBeforeDelimiter", "\xEF\xBB\xBF---\na\n---\n", "", {text("\xEF\xBB\xBF---\na\n---\n")}},
         ParseCase{"UnclosedFenceRunsToTheEnd",
                   "a\n```sql\nSELECT 1;\nSELECT 2;",
                   "",
@@ -87,10 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "  ```sql\n    a\n b\nc\n  ```\n",
                   "",
                   {code("sql", "", "  a\nb\nc\n", "  ```sql\n    a\n b\nc\n  ```\n")}},
-        ParseCase{"FourSpacesMakeNoFence",
-                  "    ```sql\nx\n    ```\n",
-                  "",
-                  {text("    ```sql\nx\n    ```\n")}},
+        ParseCase{"FourSpacesMakeNoFence", "    ```sql\nx\n    ```\n", "", {text("    ```sql\nx\n    ```\n")}},
         ParseCase{"LanguagesAreCaseSensitive",
                   "```SQL\na\n```\n```Sql\nb\n```\n",
                   "",
@@ -123,15 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "a\n```python\n```sql\n```\nb\n```php\n<?php\n```",
                   "",
                   {text("a\n```python\n```sql\n```\nb\n"), code("php", "", "<?php\n", "```php\n<?php\n```")}},
-        ParseCase{"CrLfBodiesAndRawKept",
-                  "t\r\n\r\n```html\r\n<p>\r\n```\r\nu\r\n",
-                  "",
-                  {text("t\r\n\r\n", "t\n\n"), code("html", "", "<p>\n", "```html\r\n<p>\r\n```\r\n"),
-                   text("u\r\n", "u\n")}},
-        ParseCase{"UnclosedLastLineEndingInCarriageReturn",
-                  "```csv\na\r",
-                  "",
-                  {code("csv", "", "a\n", "```csv\na\r")}},
+        ParseCase{
+            "CrLfBodiesAndRawKept",
+            "t\r\n\r\n```html\r\n<p>\r\n```\r\nu\r\n",
+            "",
+            {text("t\r\n\r\n", "t\n\n"), code("html", "", "<p>\n", "```html\r\n<p>\r\n```\r\n"), text("u\r\n", "u\n")}},
+        ParseCase{"UnclosedLastLineEndingInCarriageReturn", "```csv\na\r", "", {code("csv", "", "a\n", "```csv\na\r")}},
         ParseCase{"TabBeforeFenceIsNoFence", "\t```sql\nx\n", "", {text("\t```sql\nx\n")}},
         ParseCase{"InvalidUtf8IsKept",
                   "\xFF\xFE\n```sql\n\xC3\x28\n```\n",

@@ -60,8 +60,8 @@ TEST(RoundTripTest, TrickyDocumentsComeBackByteForByte) {
 // covers the interplay of openings, closings, front matter and line ends exhaustively.
 TEST(RoundTripTest, EveryShortCombinationOfTrickyLinesComesBack) {
   const std::vector<std::string> pieces = {
-      "---\n", "...\n", "```sql\n", "```\n", "~~~\n", "  ```js x\n", "    ```go\n",
-      "````css\n", "`````\n", "x\r\n", "\r\n", "\r", "~~~php `a`\n", "``` `\n", "text",
+      "---\n",   "...\n", "```sql\n", "```\n", "~~~\n",        "  ```js x\n", "    ```go\n", "````css\n",
+      "`````\n", "x\r\n", "\r\n",     "\r",    "~~~php `a`\n", "``` `\n",     "text",
   };
   std::vector<std::size_t> choice;
   std::size_t checked = 0;

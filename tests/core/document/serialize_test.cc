@@ -35,9 +35,7 @@ struct SerializeCase {
 
 class SerializeTest : public testing::TestWithParam<SerializeCase> {};
 
-TEST_P(SerializeTest, WritesTheExpectedText) {
-  EXPECT_EQ(serialize(GetParam().document), GetParam().expected);
-}
+TEST_P(SerializeTest, WritesTheExpectedText) { EXPECT_EQ(serialize(GetParam().document), GetParam().expected); }
 
 Document withCells(std::vector<Cell> cells, std::string newline = "\n", std::string frontMatter = "") {
   Document document;
@@ -50,43 +48,32 @@ Document withCells(std::vector<Cell> cells, std::string newline = "\n", std::str
 INSTANTIATE_TEST_SUITE_P(
     Cases, SerializeTest,
     testing::Values(
-        SerializeCase{"DirtyCodeCanonical",
-                      withCells({dirtyCode("sql", "title=x", "SELECT 1;")}),
+        SerializeCase{"DirtyCodeCanonical", withCells({dirtyCode("sql", "title=x", "SELECT 1;")}),
                       "```sql title=x\nSELECT 1;\n```\n"},
-        SerializeCase{"TildeCellRewrittenWithBackticks",
-                      withCells({[] {
+        SerializeCase{"TildeCellRewrittenWithBackticks", withCells({[] {
                         Cell cell = parse("~~~go\nx\n~~~\n").cells.at(0);
                         cell.dirty = true;
                         return cell;
                       }()}),
                       "```go\nx\n```\n"},
-        SerializeCase{"FourBacktickLineNeedsFiveBackticks",
-                      withCells({dirtyCode("js", "", "a\n````\n  ```js\n")}),
+        SerializeCase{"FourBacktickLineNeedsFiveBackticks", withCells({dirtyCode("js", "", "a\n````\n  ```js\n")}),
                       "`````js\na\n````\n  ```js\n`````\n"},
-        SerializeCase{"DeeplyIndentedBackticksDoNotCount",
-                      withCells({dirtyCode("js", "", "    `````\n")}),
+        SerializeCase{"DeeplyIndentedBackticksDoNotCount", withCells({dirtyCode("js", "", "    `````\n")}),
                       "```js\n    `````\n```\n"},
         SerializeCase{"EmptyCodeBody", withCells({dirtyCode("css", "", "")}), "```css\n```\n"},
-        SerializeCase{"CrLfDocumentConvertsDirtyCells",
-                      withCells({dirtyText("a\nb\n"), dirtyCode("go", "", "x\r\ny\n"),
-                                 parse("kept\n").cells.at(0)},
-                                "\r\n"),
-                      "a\r\nb\r\n```go\r\nx\r\ny\r\n```\r\nkept\n"},
+        SerializeCase{
+            "CrLfDocumentConvertsDirtyCells",
+            withCells({dirtyText("a\nb\n"), dirtyCode("go", "", "x\r\ny\n"), parse("kept\n").cells.at(0)}, "\r\n"),
+            "a\r\nb\r\n```go\r\nx\r\ny\r\n```\r\nkept\n"},
         SerializeCase{"DirtyTextWithoutLineEndGetsOneBeforeTheNextCell",
                       withCells({dirtyText("intro"), dirtyCode("sql", "", "x\n"), dirtyText("end")}),
                       "intro\n```sql\nx\n```\nend"},
-        SerializeCase{"CodeBodyEndingInCarriageReturn",
-                      withCells({dirtyCode("sql", "", "x\r")}, "\r\n"),
+        SerializeCase{"CodeBodyEndingInCarriageReturn", withCells({dirtyCode("sql", "", "x\r")}, "\r\n"),
                       "```sql\r\nx\r\n```\r\n"},
-        SerializeCase{"EmptyDirtyTextAddsNothing",
-                      withCells({dirtyText("a"), dirtyText(""), dirtyText("b")}),
-                      "a\nb"},
-        SerializeCase{"FrontMatterWithoutLineEndIsFollowedByANewline",
-                      withCells({dirtyText("x\n")}, "\n", "---\n---"),
+        SerializeCase{"EmptyDirtyTextAddsNothing", withCells({dirtyText("a"), dirtyText(""), dirtyText("b")}), "a\nb"},
+        SerializeCase{"FrontMatterWithoutLineEndIsFollowedByANewline", withCells({dirtyText("x\n")}, "\n", "---\n---"),
                       "---\n---\nx\n"},
-        SerializeCase{"EmptyNewlineMeansLineFeed",
-                      withCells({dirtyText("a\r\nb")}, ""),
-                      "a\nb"}),
+        SerializeCase{"EmptyNewlineMeansLineFeed", withCells({dirtyText("a\r\nb")}, ""), "a\nb"}),
     [](const testing::TestParamInfo<SerializeCase>& param) { return std::string(param.param.name); });
 
 TEST(SerializeTest, UnchangedCellsKeepTheirBytesBesideDirtyOnes) {
@@ -94,13 +81,12 @@ TEST(SerializeTest, UnchangedCellsKeepTheirBytesBesideDirtyOnes) {
   ASSERT_EQ(document.cells.size(), 3u);
   document.cells[1].body = "SELECT 2;\n";
   document.cells[1].dirty = true;
-  EXPECT_EQ(serialize(document),
-            "---\r\nx: 1\r\n---\r\nintro  \r\n```sql\r\nSELECT 2;\r\n```\r\ntail");
+  EXPECT_EQ(serialize(document), "---\r\nx: 1\r\n---\r\nintro  \r\n```sql\r\nSELECT 2;\r\n```\r\ntail");
 }
 
 TEST(SerializeTest, RewrittenCodeCellParsesBackToTheSameCell) {
-  const std::vector<std::string> bodies = {"", "x\n", "```\n", "````sql\n", "   ```\n",
-                                           "~~~\n", "a\n\n\nb\n", "`\n``\n"};
+  const std::vector<std::string> bodies = {"",         "x\n",   "```\n",      "````sql\n",
+                                           "   ```\n", "~~~\n", "a\n\n\nb\n", "`\n``\n"};
   for (const std::string& body : bodies) {
     for (const char* newline : {"\n", "\r\n"}) {
       const Document original = withCells({dirtyCode("sql", "k=v", body)}, newline);

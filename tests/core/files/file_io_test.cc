@@ -53,8 +53,7 @@ TEST(ReplaceSharedFile, AMissingFolderIsTheSystemsError) {
   test_support::TempDir dir;
   Result<void> replaced = replaceSharedFile(dir.path() / "missing" / "file", "x", 0644);
   ASSERT_FALSE(replaced.ok());
-  EXPECT_NE(replaced.error().find(": No such file or directory"), std::string::npos)
-      << replaced.error();
+  EXPECT_NE(replaced.error().find(": No such file or directory"), std::string::npos) << replaced.error();
 }
 
 }  // namespace

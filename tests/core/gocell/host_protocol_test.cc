@@ -49,13 +49,19 @@ TEST(HostProtocol, FailuresOfTheWorkerBecomeCrashesWithTheirReason) {
   };
   const Case cases[] = {
       {"panic line among other text",
-       "read -r line; " + logLine("hi\\n") + "printf 'starting\\nsome noise\\npanic: boom [recovered]\\n\\ngoroutine 1\\n' >&2; exit 2",
-       "panic: boom [recovered]", {"hi"}},
-      {"output that is not JSON", "read -r line; " + logLine("kept") + "echo 'hello there'; exec sleep 30",
-       "worker ended unexpectedly", {"kept"}},
+       "read -r line; " + logLine("hi\\n") +
+           "printf 'starting\\nsome noise\\npanic: boom [recovered]\\n\\ngoroutine 1\\n' >&2; exit 2",
+       "panic: boom [recovered]",
+       {"hi"}},
+      {"output that is not JSON",
+       "read -r line; " + logLine("kept") + "echo 'hello there'; exec sleep 30",
+       "worker ended unexpectedly",
+       {"kept"}},
       {"ends without a word", "read -r line; exit 0", "worker ended unexpectedly", {}},
-      {"first line of standard error", "read -r line; echo 'cannot start: no helper' >&2; exit 1",
-       "cannot start: no helper", {}},
+      {"first line of standard error",
+       "read -r line; echo 'cannot start: no helper' >&2; exit 1",
+       "cannot start: no helper",
+       {}},
   };
   for (const auto& c : cases) {
     Host host(shell(c.script));
@@ -83,8 +89,8 @@ TEST(HostProtocol, TheTimeLimitKillsTheWorkerAndKeepsTheLogs) {
   // Every start of the worker appends a line to the file; the first evaluation hangs (with a
   // child of its own holding the pipes), later ones answer.
   std::string script = "echo started >> '" + starts.string() + "'; read -r line; " +
-                       "case \"$line\" in *'\"id\":\"slow\"'*) " + logLine("before\\n") +
-                       "sleep 30; ;; esac; " + say(R"({"op":"done","id":"fast"})") + "exec sleep 30";
+                       "case \"$line\" in *'\"id\":\"slow\"'*) " + logLine("before\\n") + "sleep 30; ;; esac; " +
+                       say(R"({"op":"done","id":"fast"})") + "exec sleep 30";
   Host host(shell(script), HostOptions{300ms});
   EvalResult slow = host.eval("slow", "for {}", nullptr);
   ASSERT_TRUE(slow.error);
@@ -107,8 +113,8 @@ TEST(HostProtocol, DatabaseRequestsAreAnsweredAndForeignMessagesIgnored) {
       "read -r line; " + say(R"({"op":"done","id":"other"})") + say(R"({"op":"hello"})") +
       say(R"({"op":"db","req":1,"sql":"SELECT <x>","args":[1,2.5,"t",18446744073709551615,[1,2.0],null,true]})") +
       "read -r reply; printf '%s\\n' \"$reply\" >> '" + replies.string() + "'; " +
-      say(R"({"op":"db","req":2,"sql":"BAD"})") + "read -r reply; printf '%s\\n' \"$reply\" >> '" +
-      replies.string() + "'; " + logLine("after\\n") +
+      say(R"({"op":"db","req":2,"sql":"BAD"})") + "read -r reply; printf '%s\\n' \"$reply\" >> '" + replies.string() +
+      "'; " + logLine("after\\n") +
       say(R"({"op":"done","id":"c","error":{"kind":"compile","message":"undefined: y","line":3,"column":5}})") +
       "exec sleep 30";
   std::vector<std::pair<std::string, std::vector<json>>> requests;
@@ -147,10 +153,9 @@ TEST(HostProtocol, DatabaseRequestsAreAnsweredAndForeignMessagesIgnored) {
 
 TEST(HostProtocol, AFloodOfOutputIsCutAtTheBound) {
   std::string line(999, 'x');
-  std::string script = "read -r line; yes '" +
-                       std::string(R"({"op":"log","id":"c","entry":{"level":"log","args":[{"t":"prim","v":")") +
-                       line + R"(\n","kind":"string"}]}}' | head -n 2000; )" +
-                       say(R"({"op":"done","id":"c"})") + "exec sleep 30";
+  std::string script =
+      "read -r line; yes '" + std::string(R"({"op":"log","id":"c","entry":{"level":"log","args":[{"t":"prim","v":")") +
+      line + R"(\n","kind":"string"}]}}' | head -n 2000; )" + say(R"({"op":"done","id":"c"})") + "exec sleep 30";
   // A generous time limit: the bound is under test here, not the speed of a sanitizer build.
   Host host(shell(script), HostOptions{std::chrono::seconds(120)});
   EvalResult result = host.eval("c", "for { println() }", nullptr);

@@ -13,9 +13,10 @@ using nlohmann::json;
 
 class HostWorker : public ::testing::Test {
  protected:
-  HostWorker() : helper_(test_support::GoHelper()), host_([this] {
-      return std::vector<std::string>{helper_, "gocell-worker"};
-    }) {}
+  HostWorker()
+      : helper_(test_support::GoHelper()), host_([this] {
+          return std::vector<std::string>{helper_, "gocell-worker"};
+        }) {}
 
   EvalResult run(const std::string& id, const std::string& code, const DbHandler& handler = nullptr) {
     return host_.eval(id, code, handler);

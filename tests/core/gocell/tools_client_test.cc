@@ -58,13 +58,11 @@ TEST(ToolsClient, ConcurrentRequestsGetTheirOwnReplies) {
   std::vector<std::thread> threads;
   std::vector<std::string> formatted(6);
   for (int i = 0; i < 6; ++i) {
-    threads.emplace_back([&, i] {
-      formatted[i] = tools.format("v" + std::to_string(i) + ":=" + std::to_string(i)).code;
-    });
+    threads.emplace_back(
+        [&, i] { formatted[i] = tools.format("v" + std::to_string(i) + ":=" + std::to_string(i)).code; });
   }
   for (auto& thread : threads) thread.join();
-  for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(formatted[i], "v" + std::to_string(i) + " := " + std::to_string(i) + "\n");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(formatted[i], "v" + std::to_string(i) + " := " + std::to_string(i) + "\n");
 }
 
 // A shell script standing in for the service: replies are matched by their number, whatever

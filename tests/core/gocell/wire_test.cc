@@ -13,8 +13,7 @@ using nlohmann::json;
 TEST(Wire, LinesEscapeMarkupCharactersAndStayValidJSON) {
   json message{{"op", "eval"}, {"code", "if a < b && c > d {}\u2028\n"}};
   std::string line = encodeLine(message);
-  EXPECT_EQ(line,
-            "{\"code\":\"if a \\u003c b \\u0026\\u0026 c \\u003e d {}\\u2028\\n\",\"op\":\"eval\"}\n");
+  EXPECT_EQ(line, "{\"code\":\"if a \\u003c b \\u0026\\u0026 c \\u003e d {}\\u2028\\n\",\"op\":\"eval\"}\n");
   EXPECT_EQ(json::parse(line), message);
   // Invalid UTF-8 is replaced, not an error.
   std::string broken = encodeLine(json{{"code", std::string("a\xff")}});

@@ -60,8 +60,7 @@ TEST(EncodeTest, LinesOfSeventySixCharactersEachEndingInALineFeed) {
 
 TEST(EncodeTest, CompressesAtTheBestLevel) {
   const std::string bundle = replaceAll(std::string(20000, 'x'), "xxxx", "abcd");
-  const Result<std::vector<std::uint8_t>> compressed = decodeBase64(
-      replaceAll(encode(bundle), "\n", ""));
+  const Result<std::vector<std::uint8_t>> compressed = decodeBase64(replaceAll(encode(bundle), "\n", ""));
   ASSERT_TRUE(compressed.ok());
   ASSERT_GE(compressed->size(), 10u);
   EXPECT_EQ((*compressed)[0], 0x1F);  // gzip magic
@@ -73,9 +72,8 @@ TEST(EncodeTest, CompressesAtTheBestLevel) {
 TEST(DecodeTest, ToleratesOtherLineBreaksAndBlankLines) {
   const std::string bundle = randomBytes(3000, 7);
   const std::string body = encode(bundle);
-  for (const std::string& variant :
-       {replaceAll(body, "\n", "\r\n"), replaceAll(body, "\n", "\n\n \t\n"), "\n\n" + body,
-        replaceAll(body, "\n", "")}) {
+  for (const std::string& variant : {replaceAll(body, "\n", "\r\n"), replaceAll(body, "\n", "\n\n \t\n"), "\n\n" + body,
+                                     replaceAll(body, "\n", "")}) {
     const Result<std::vector<std::uint8_t>> decoded = decode(variant, hash(bundle));
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_EQ(*decoded, bytesOf(bundle));
@@ -106,10 +104,8 @@ TEST(DecodeTest, Failures) {
       {"IllegalCharacter", "QUJ*\n", digest, "illegal base64 data at input byte 3"},
       {"MissingPadding", "QQ\n", digest, "illegal base64 data at input byte 0"},
       {"PaddingInTheMiddle", "QQ==QUJD", digest, "illegal base64 data at input byte 2"},
-      {"NotGzip", encodeBase64(bytesOf("plain text, not gzip")), digest,
-       "gzip: incorrect header check"},
-      {"Truncated", encodeBase64(std::span(compressed).first(15)), digest,
-       "gzip: unexpected end of data"},
+      {"NotGzip", encodeBase64(bytesOf("plain text, not gzip")), digest, "gzip: incorrect header check"},
+      {"Truncated", encodeBase64(std::span(compressed).first(15)), digest, "gzip: unexpected end of data"},
       {"Empty", "", digest, "gzip: unexpected end of data"},
   };
   for (const Case& c : cases) {
@@ -119,9 +115,7 @@ TEST(DecodeTest, Failures) {
   }
   const Result<std::vector<std::uint8_t>> damaged = decode(flippedData, digest);
   ASSERT_FALSE(damaged.ok());
-  EXPECT_TRUE(damaged.error().starts_with("gzip: ") ||
-              damaged.error() == kChecksumMismatch)
-      << damaged.error();
+  EXPECT_TRUE(damaged.error().starts_with("gzip: ") || damaged.error() == kChecksumMismatch) << damaged.error();
 }
 
 TEST(GunzipTest, StopsAtTheLimitWithoutError) {
@@ -145,9 +139,14 @@ TEST(GunzipTest, ReadsConcatenatedMembersAndRejectsTrailingGarbage) {
 }
 
 TEST(Base64Test, MatchesKnownVectors) {
-  const std::pair<const char*, const char*> vectors[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFF\xFE", "//4="}};
+  const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"},
+                                                         {"\xFF\xFE", "//4="}};
   for (const auto& [plain, encoded] : vectors) {
     EXPECT_EQ(encodeBase64(bytesOf(plain)), encoded);
     const Result<std::vector<std::uint8_t>> decoded = decodeBase64(encoded);

@@ -105,11 +105,11 @@ TEST(Quoted, EscapesLikeGoQuoting) {
       {std::string("nul\0x", 5), "\"nul\\x00x\""},
       {"\x7f", "\"\\x7f\""},
       {"bad\xff", "\"bad\\xff\""},
-      {"\xc3", "\"\\xc3\""},                // truncated sequence
-      {"\xc0\xaf", "\"\\xc0\\xaf\""},       // overlong encoding
+      {"\xc3", "\"\\xc3\""},                    // truncated sequence
+      {"\xc0\xaf", "\"\\xc0\\xaf\""},           // overlong encoding
       {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},  // surrogate
       {"K\xc3\xa4se \xf0\x9f\x98\x80", "\"K\xc3\xa4se \xf0\x9f\x98\x80\""},
-      {"\xc2\xa0", "\"\\u00a0\""},          // no-break space is not shown as it is
+      {"\xc2\xa0", "\"\\u00a0\""},  // no-break space is not shown as it is
       {"\xef\xbb\xbf", "\"\\ufeff\""},
   };
   for (const Case& c : cases) EXPECT_EQ(text::quoted(c.text), c.quoted);

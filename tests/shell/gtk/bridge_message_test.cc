@@ -40,7 +40,8 @@ TEST(BridgeMessage, OnlyMessagesWithTheSecretAreTaken) {
 }
 
 TEST(BridgeMessage, CallsKeepTheirIdMethodAndArguments) {
-  auto message = parseBridgeMessage(R"({"id": 42, "method": "RunSQL", "args": ["s", "select 1"], "secret": "c0ffee"})", kSecret);
+  auto message =
+      parseBridgeMessage(R"({"id": 42, "method": "RunSQL", "args": ["s", "select 1"], "secret": "c0ffee"})", kSecret);
   ASSERT_TRUE(message);
   const auto& call = std::get<CallMessage>(*message);
   EXPECT_EQ(call.id, 42);
@@ -51,9 +52,11 @@ TEST(BridgeMessage, CallsKeepTheirIdMethodAndArguments) {
 TEST(BridgeMessage, RepliesAndEventsReachThePageAsOneStringArgument) {
   app::Answer result;
   result.resultJson = R"({"text":"a\u2028b"})";
-  EXPECT_EQ(nlohmann::json::parse(replyMessage(7, result)), nlohmann::json::parse(R"({"id":7,"result":{"text":"a\u2028b"}})"));
+  EXPECT_EQ(nlohmann::json::parse(replyMessage(7, result)),
+            nlohmann::json::parse(R"({"id":7,"result":{"text":"a\u2028b"}})"));
   app::Answer error{app::Answer::Kind::Error, "", "file not found"};
-  EXPECT_EQ(nlohmann::json::parse(replyMessage(8, error)), nlohmann::json::parse(R"({"id":8,"error":"file not found"})"));
+  EXPECT_EQ(nlohmann::json::parse(replyMessage(8, error)),
+            nlohmann::json::parse(R"({"id":8,"error":"file not found"})"));
   app::Answer unknown{app::Answer::Kind::UnknownMethod, "", ""};
   EXPECT_TRUE(nlohmann::json::parse(replyMessage(9, unknown))["error"].is_string());
 
@@ -62,7 +65,8 @@ TEST(BridgeMessage, RepliesAndEventsReachThePageAsOneStringArgument) {
 
   // The message goes in as a JSON string literal: quotes, backslashes, line separators and
   // "</script>" cannot break out of it.
-  std::string script = receiveScript(R"({"x":"\"); alert(1); (\"","y":"</script>)" "\u2028\"}");
+  std::string script = receiveScript(R"({"x":"\"); alert(1); (\"","y":"</script>)"
+                                     "\u2028\"}");
   std::string prefix = "window.__tovrelReceive && window.__tovrelReceive(";
   ASSERT_TRUE(script.starts_with(prefix));
   ASSERT_TRUE(script.ends_with(");"));

@@ -79,9 +79,11 @@ class GtkShellTest : public ::testing::Test {
     // The start page is up and the bridge listens; then the test's own receiver goes in front
     // of the page's: it keeps replies to ids >= 9000 and every event, and passes the others on
     // but "close-requested" (the page would answer it: with no unsaved document it confirms).
-    ASSERT_TRUE(pumpUntil([&] { return evaluate("typeof window.__tovrelReceive === 'function' && "
-                                                "document.querySelector('h1') !== null") == "true"; }))
-        << "the start page did not come up";
+    ASSERT_TRUE(pumpUntil([&] {
+      return evaluate(
+                 "typeof window.__tovrelReceive === 'function' && "
+                 "document.querySelector('h1') !== null") == "true";
+    })) << "the start page did not come up";
     evaluate(R"(window.__t = {replies: [], events: [], frame: null};
       const pageReceive = window.__tovrelReceive;
       window.__tovrelReceive = (json) => {
@@ -164,22 +166,26 @@ TEST_F(GtkShellTest, WindowFollowsThePageTitleAndKeepsItsSizes) {
   EXPECT_EQ(static_cast<int>(background.blue * 255 + 0.5), 36);
   // The minimum: a request for less ends at 800 x 500 (GTK applies its own geometry hints).
   gtk_window_resize(shell_->window(), 300, 200);
-  EXPECT_TRUE(pumpUntil([&] {
-    int w = 0;
-    int h = 0;
-    gtk_window_get_size(shell_->window(), &w, &h);
-    return w == 800 && h == 500;
-  }, 5s));
+  EXPECT_TRUE(pumpUntil(
+      [&] {
+        int w = 0;
+        int h = 0;
+        gtk_window_get_size(shell_->window(), &w, &h);
+        return w == 800 && h == 500;
+      },
+      5s));
 
   evaluate("document.title = 'lesson.tovrel – TovrelKit'; true");
-  EXPECT_TRUE(pumpUntil([&] { return std::string_view(gtk_window_get_title(shell_->window())) == "lesson.tovrel – TovrelKit"; }));
+  EXPECT_TRUE(pumpUntil(
+      [&] { return std::string_view(gtk_window_get_title(shell_->window())) == "lesson.tovrel – TovrelKit"; }));
 }
 
 TEST_F(GtkShellTest, BoundCallsAnswerAndEventsReachThePage) {
   EXPECT_FALSE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(shell_->webView())))
       << "developer tools are off unless asked for";
   EXPECT_EQ(evaluate(R"(__call(9001, 'AppVersion', []); __call(9002, 'NoSuchMethod', []);
-                        __call(9003, 'TakeOpenRequests', []); true)"), "true");
+                        __call(9003, 'TakeOpenRequests', []); true)"),
+            "true");
   ASSERT_TRUE(pumpUntil([&] { return state("replies").size() == 3; }));
   std::map<int, nlohmann::json> replies;
   for (const auto& reply : state("replies")) replies[reply["id"].get<int>()] = reply;
@@ -255,10 +261,13 @@ TEST_F(GtkShellTest, PageFrameCannotReachTheServiceNorMoveTheApplicationPage) {
   // The frame loads the web cells' page-frame.html (its own, looser policy) and, once it
   // announces itself, gets the test's page, as the page manager does with a learner's page.
   nlohmann::json html = "<script>" + frameScript + "</script>";
-  evaluate("window.addEventListener('message', (e) => { if (e.data && e.data.type === 'boot' && e.data.load === 'frame-test')"
-           " e.source.postMessage({type: 'load', html: " + html.dump() + "}, '*'); });"
-           "const f = document.createElement('iframe'); f.setAttribute('sandbox', 'allow-scripts');"
-           "f.src = 'page-frame.html?n=frame-test'; document.body.appendChild(f); true");
+  evaluate(
+      "window.addEventListener('message', (e) => { if (e.data && e.data.type === 'boot' && e.data.load === 'frame-test')"
+      " e.source.postMessage({type: 'load', html: " +
+      html.dump() +
+      "}, '*'); });"
+      "const f = document.createElement('iframe'); f.setAttribute('sandbox', 'allow-scripts');"
+      "f.src = 'page-frame.html?n=frame-test'; document.body.appendChild(f); true");
   ASSERT_TRUE(pumpUntil([&] { return evaluate("window.__t.frame !== null") == "true"; })) << "the frame did not report";
   nlohmann::json report = nlohmann::json::parse(state("frame").get<std::string>());
   EXPECT_FALSE(report.contains("parentSecret")) << report;

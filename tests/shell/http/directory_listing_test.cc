@@ -30,9 +30,7 @@ class DirectoryListingTest : public ServeShellTest {
     std::filesystem::remove_all(root_, ignored);
   }
 
-  void writeFile(const std::string& name, std::size_t size) {
-    std::ofstream(root_ / name) << std::string(size, 'x');
-  }
+  void writeFile(const std::string& name, std::size_t size) { std::ofstream(root_ / name) << std::string(size, 'x'); }
 
   HttpResult list(const nlohmann::json& path) { return post("/api/list-dir", nlohmann::json{{"path", path}}.dump()); }
 

@@ -72,14 +72,14 @@ TEST(HttpRequestHead, RefusesMalformedHeadsWithTheRightStatus) {
       {"GET / HTTP/1.1x\r\nHost: a\r\n\r\n", 400},
       {"GET / HTTPS/1.1\r\nHost: a\r\n\r\n", 400},
       {"GET / HTTP/2.0\r\nHost: a\r\n\r\n", 505},
-      {"GET / HTTP/1.1\r\n\r\n", 400},                          // no Host
-      {"GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},   // two Hosts
-      {"GET / HTTP/1.1\r\nHost : a\r\n\r\n", 400},             // space before the colon
+      {"GET / HTTP/1.1\r\n\r\n", 400},                        // no Host
+      {"GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},  // two Hosts
+      {"GET / HTTP/1.1\r\nHost : a\r\n\r\n", 400},            // space before the colon
       {"GET / HTTP/1.1\r\nHost: a\r\nX-A: b\r\n folded\r\n\r\n", 400},
       {"GET / HTTP/1.1\r\nHost: a\r\nno colon here\r\n\r\n", 400},
       {std::string_view("GET / HTTP/1.1\r\nHost: a\r\nX-A: b\0c\r\n\r\n", 37), 400},
-      {"GET / HTTP/1.1\nHost: a\r\n\r\n", 400},                 // bare LF
-      {"GET / HTTP/1.1\r\nHost: a\rX: b\r\n\r\n", 400},          // bare CR
+      {"GET / HTTP/1.1\nHost: a\r\n\r\n", 400},          // bare LF
+      {"GET / HTTP/1.1\r\nHost: a\rX: b\r\n\r\n", 400},  // bare CR
       {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: abc\r\n\r\n", 400},
       {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: -1\r\n\r\n", 400},
       {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1, 1\r\n\r\n", 400},

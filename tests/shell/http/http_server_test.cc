@@ -70,8 +70,8 @@ TEST_F(ServerTest, MalformedRequestsGetAnErrorAndTheConnectionCloses) {
 TEST_F(ServerTest, ExpectContinueGetsAnInterimAnswerBeforeTheBody) {
   RawConnection connection(port_);
   std::string call = R"({"method":"Add","args":[40,2]})";
-  connection.send("POST /api/call HTTP/1.1\r\n" + host() + "\r\n" + bearer() + "\r\nContent-Length: " +
-                  std::to_string(call.size()) + "\r\nExpect: 100-continue\r\n\r\n");
+  connection.send("POST /api/call HTTP/1.1\r\n" + host() + "\r\n" + bearer() +
+                  "\r\nContent-Length: " + std::to_string(call.size()) + "\r\nExpect: 100-continue\r\n\r\n");
   ASSERT_TRUE(connection.readUntil("HTTP/1.1 100 Continue\r\n\r\n"));
   connection.consume(connection.received().size());
   connection.send(call);

@@ -54,7 +54,7 @@ TEST_F(CallTest, MalformedBodiesAre400WithAnErrorText) {
       R"({"args": []})",
       R"({"method": "AppVersion", "args": [)",
       "\xff\xfe{}",
-      std::string(100000, '[') ,
+      std::string(100000, '['),
   };
   for (const std::string& body : bodies) {
     HttpResult result = post("/api/call", body);

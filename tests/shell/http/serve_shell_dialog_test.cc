@@ -57,7 +57,8 @@ TEST_F(DialogTest, AnOpenDialogIsAnsweredByAConcurrentPost) {
 
 TEST_F(DialogTest, ASaveDialogCarriesItsDefaultsAndCanBeCancelled) {
   auto page = subscribe();
-  app::SaveDialogOptions options{"Save as", {{"Notebook", "*.tovrel"}, {"Markdown", "*.md;*.markdown"}}, true, "/home/ada", "notes.tovrel"};
+  app::SaveDialogOptions options{
+      "Save as", {{"Notebook", "*.tovrel"}, {"Markdown", "*.md;*.markdown"}}, true, "/home/ada", "notes.tovrel"};
   auto chosen = std::async(std::launch::async, [&] { return shell_->saveFileDialog(options); });
 
   nlohmann::json request = nextRequest(*page);
@@ -78,13 +79,8 @@ TEST_F(DialogTest, UnknownIdsAndMalformedAnswersAreRefused) {
   EXPECT_EQ(answer({{"id", 987654}, {"path", "/x"}}).status, 404);
   EXPECT_EQ(answer({{"id", 987654}, {"cancelled", true}}).json()["error"], "no dialog is waiting with id 987654");
   const nlohmann::json malformed[] = {
-      {{"path", "/x"}},
-      {{"id", "1"}, {"path", "/x"}},
-      {{"id", -1}, {"path", "/x"}},
-      {{"id", 1}},
-      {{"id", 1}, {"path", 5}},
-      {{"id", 1}, {"cancelled", false}},
-      nlohmann::json::array({1, "/x"}),
+      {{"path", "/x"}},         {{"id", "1"}, {"path", "/x"}},     {{"id", -1}, {"path", "/x"}},     {{"id", 1}},
+      {{"id", 1}, {"path", 5}}, {{"id", 1}, {"cancelled", false}}, nlohmann::json::array({1, "/x"}),
   };
   for (const nlohmann::json& body : malformed) {
     HttpResult result = answer(body);
@@ -94,7 +90,9 @@ TEST_F(DialogTest, UnknownIdsAndMalformedAnswersAreRefused) {
 }
 
 TEST_F(DialogTest, APageThatConnectsLaterStillSeesTheWaitingDialog) {
-  auto chosen = std::async(std::launch::async, [&] { return shell_->openFileDialog(app::OpenDialogOptions{"Open", {}, false}); });
+  auto chosen = std::async(std::launch::async, [&] {
+    return shell_->openFileDialog(app::OpenDialogOptions{"Open", {}, false});
+  });
   // Wait until the dialog is waiting: a first page sees it being published.
   auto early = subscribe();
   nlohmann::json request = nextRequest(*early);
@@ -106,7 +104,9 @@ TEST_F(DialogTest, APageThatConnectsLaterStillSeesTheWaitingDialog) {
 
 TEST_F(DialogTest, StoppingTheServerCancelsAWaitingDialog) {
   auto page = subscribe();
-  auto chosen = std::async(std::launch::async, [&] { return shell_->openFileDialog(app::OpenDialogOptions{"Open", {}, false}); });
+  auto chosen = std::async(std::launch::async, [&] {
+    return shell_->openFileDialog(app::OpenDialogOptions{"Open", {}, false});
+  });
   nextRequest(*page);
   shell_->stop();
   Result<std::string> path = chosen.get();

@@ -83,8 +83,7 @@ TEST_F(EventsTest, QuitFromInsideAServiceCallStillAnswersThatCall) {
   quitting.shell = &shell;
   Result<int> port = shell.start();
   ASSERT_TRUE(port.ok());
-  HttpResult result = httpRequest(*port, "POST", "/api/call",
-                                  {"Host: 127.0.0.1:" + std::to_string(*port), bearer()},
+  HttpResult result = httpRequest(*port, "POST", "/api/call", {"Host: 127.0.0.1:" + std::to_string(*port), bearer()},
                                   std::string(R"({"method": "ConfirmClose"})"));
   EXPECT_EQ(result.status, 200);
   EXPECT_EQ(result.json(), (nlohmann::json{{"result", nullptr}}));

@@ -58,7 +58,8 @@ class FakeService final : public app::Service {
       answer.kind = app::Answer::Kind::Error;
       answer.error = "disk on fire";
     } else if (method == "OpenDialog") {
-      Result<std::string> path = shell->openFileDialog(app::OpenDialogOptions{"Open", {{"Notebooks", "*.tovrel"}}, false});
+      Result<std::string> path =
+          shell->openFileDialog(app::OpenDialogOptions{"Open", {{"Notebooks", "*.tovrel"}}, false});
       answer.resultJson = nlohmann::json(path.ok() ? *path : path.error()).dump();
     } else {
       answer.kind = app::Answer::Kind::UnknownMethod;
@@ -77,7 +78,7 @@ class FakeService final : public app::Service {
 };
 
 struct HttpResult {
-  long status = 0;  // 0: no answer (connection failed)
+  long status = 0;                             // 0: no answer (connection failed)
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 
@@ -90,7 +91,8 @@ struct HttpResult {
 
 // One HTTP exchange with libcurl. The path is sent exactly as given (no dot-segment removal).
 inline HttpResult httpRequest(int port, const std::string& method, const std::string& path,
-                              const std::vector<std::string>& headers = {}, const std::optional<std::string>& body = {}) {
+                              const std::vector<std::string>& headers = {},
+                              const std::optional<std::string>& body = {}) {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   (void)initialised;
   HttpResult result;
@@ -163,7 +165,8 @@ class ServeShellTest : public ::testing::Test {
     return httpRequest(port_, "GET", path, headers);
   }
   // POST with the token unless headers say otherwise.
-  HttpResult post(const std::string& path, const std::string& body, std::optional<std::vector<std::string>> headers = {}) {
+  HttpResult post(const std::string& path, const std::string& body,
+                  std::optional<std::vector<std::string>> headers = {}) {
     return httpRequest(port_, "POST", path, headers.value_or(std::vector<std::string>{bearer()}), body);
   }
   HttpResult call(const std::string& method, const nlohmann::json& args) {

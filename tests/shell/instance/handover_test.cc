@@ -37,9 +37,9 @@ TEST(HandoverWire, RoundTripsAndRefusesMalformedLines) {
   line.pop_back();
   EXPECT_EQ(decodeHandover(line), handover);
 
-  for (const char* malformed : {"", "[]", "{}", R"({"args": ["a"]})", R"({"cwd": "/"})",
-                                R"({"args": "a", "cwd": "/"})", R"({"args": [1], "cwd": "/"})",
-                                R"({"args": [], "cwd": 3})", R"({"args": [], "cwd": "/")"}) {
+  for (const char* malformed :
+       {"", "[]", "{}", R"({"args": ["a"]})", R"({"cwd": "/"})", R"({"args": "a", "cwd": "/"})",
+        R"({"args": [1], "cwd": "/"})", R"({"args": [], "cwd": 3})", R"({"args": [], "cwd": "/")"}) {
     EXPECT_FALSE(decodeHandover(malformed)) << malformed;
   }
 }
