@@ -131,7 +131,7 @@ const Program kPrograms[] = {
      "var qe *QueryError\n"
      "err2 := fmt.Errorf(\"run: %w\", &QueryError{\"x\"})\n"
      "fmt.Println(errors.Is(wrapped, ErrNotFound), errors.As(err2, &qe), qe.Query)",
-     "", "errors: *target must be interface or implement error"},
+     "true true x", ""},
     {"sort.Slice",
      "import (\n"
      "\t\"fmt\"\n"
