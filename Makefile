@@ -34,7 +34,7 @@ TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libsqlite3-dev sqlite3 nlohmann-json3-dev libyaml-cpp-dev zlib1g-dev libssl-dev \
-	libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libcurl4-openssl-dev \
+	libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev libcurl4-openssl-dev \
 	clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32 \
 	chromium \
 	libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth xdotool imagemagick x11-apps
