@@ -104,6 +104,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
   // Running: top-bar button, cell head, status markers, banner of a document that has not run.
   'run.all': 'Alle ausführen',
   'run.running': 'Läuft…',
+  'run.stop': 'Anhalten',
+  'run.stopHint': 'Ausführung und Skripte der Seite anhalten (Strg+.)',
   'run.cell': 'Zelle ausführen (Strg+Enter)',
   'run.execNo': 'Reihenfolge der Ausführung',
   'run.stale': 'veraltet',

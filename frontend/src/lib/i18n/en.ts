@@ -106,6 +106,10 @@ export const en = {
   // Running: top-bar button, cell head, status markers, banner of a document that has not run.
   'run.all': 'Run all',
   'run.running': 'Running…',
+  // Stop (Document menu, Ctrl+., and the button beside Run all while a run goes on): ends the run
+  // and the page's scripts, and empties the page.
+  'run.stop': 'Stop',
+  'run.stopHint': 'Stop the run and the scripts of the page (Ctrl+.)',
   'run.cell': 'Run cell (Ctrl+Enter)',
   'run.execNo': 'Execution order',
   'run.stale': 'outdated',

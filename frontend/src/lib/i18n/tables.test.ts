@@ -136,8 +136,8 @@ const areas = [
 const tables = { en, de } as const;
 
 describe('the message tables', () => {
-  it('hold the same 385 keys in the same order', () => {
-    expect(Object.keys(en)).toHaveLength(385);
+  it('hold the same 387 keys in the same order', () => {
+    expect(Object.keys(en)).toHaveLength(387);
     expect(Object.keys(de)).toEqual(Object.keys(en));
   });
 

@@ -120,13 +120,43 @@ describe('FramePageManager', () => {
     const waiting = pages.exec('s1', 'c1', 'js', 'script');
     await settle();
     post(window, { type: 'pageError', message: 'boom', line: 3 });
-    expect(pageStatus('s1')).toEqual({ parts: 1, messages: [{ message: 'boom', line: 3 }] });
+    expect(pageStatus('s1')).toEqual({ parts: 1, messages: [{ message: 'boom', line: 3 }], frameNo: 0 });
     end('s1');
     expect(await waiting).toEqual({ error: { message: 'aborted' } });
     await settle();
-    expect(pageStatus('s1')).toEqual({ parts: 0, messages: [] });
+    expect(pageStatus('s1')).toEqual({ parts: 0, messages: [], frameNo: 0 });
     // A late "done" of the aborted exec changes nothing.
     post(window, { type: 'done', id: 'c1' });
+  });
+
+  it('restarts a page that does not answer: aborts at once, asks for a new frame and loads the page into it', async () => {
+    const old = await loadedPage('s1');
+    const waiting = pages.exec('s1', 'c1', 'js', 'while (true) {}');
+    await settle();
+    let restarted = false;
+    const restart = pages.restart('s1').then(() => (restarted = true));
+    expect(await waiting).toEqual({ error: { message: 'aborted' } });
+    expect(pageStatus('s1')).toMatchObject({ parts: 0, frameNo: 1 });
+    // The old frame is not heard any more, even should its script come back.
+    expect(post(old.window, { type: 'done', id: 'c1' })).toBe(false);
+    const srcOfOld = old.frame.src;
+    await settle();
+    expect(restarted).toBe(false);
+    const fresh = fakeFrame();
+    pages.attach('s1', fresh.frame);
+    await settle();
+    expect(old.frame.src).toBe(srcOfOld);
+    post(fresh.window, { type: 'boot', load: new URL(fresh.frame.src, 'http://x/').searchParams.get('n') });
+    expect(fresh.window.last('load')).toMatchObject({ type: 'load' });
+    post(fresh.window, { type: 'ready' });
+    await restart;
+    expect(restarted).toBe(true);
+
+    // The new page takes execs as before.
+    const next = pages.exec('s1', 'c3', 'html', '<p>');
+    await settle();
+    post(fresh.window, { type: 'done', id: 'c3' });
+    expect(await next).toEqual({});
   });
 
   it('gives a syntax error of the transform as the engine expects it', () => {

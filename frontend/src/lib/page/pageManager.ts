@@ -9,7 +9,7 @@
 
 import type { ExecResult, PageKind, PageManager, TransformResult } from '../run/pageRunner';
 import { pageDocument } from './pageDocument';
-import { countPart, forgetPageStatus, resetPageStatus } from './pageStatus.svelte';
+import { countPart, forgetPageStatus, replacePageFrame, resetPageStatus } from './pageStatus.svelte';
 import { TransformError, transformCell } from './transform';
 
 /** The file the frames load; relative, so it works under every address the application has. */
@@ -36,6 +36,8 @@ export interface PageRecord {
   /** The number in the address of the load in progress ("page-frame.html?n=…"), which its "boot" names. */
   loadNumber: number;
   waiting: Map<string, (result: ExecResult) => void>;
+  /** Counts restarts: an exec that waited across one belongs to a run that was stopped. */
+  restarts: number;
   destroyed: boolean;
 }
 
@@ -54,6 +56,7 @@ function newRecord(sid: string): PageRecord {
     generation: 0,
     loadNumber: 0,
     waiting: new Map(),
+    restarts: 0,
     destroyed: false,
   };
 }
@@ -120,10 +123,35 @@ export class FramePageManager implements PageManager {
     return ready;
   }
 
+  /**
+   * Ends the document's page whatever it is doing and builds an empty one in a new frame
+   * element: waiting execs end with "aborted" at once. A page whose script never returns (an
+   * endless loop) or that navigated its own frame away cannot be trusted to take a reload, so the
+   * frame element itself goes; the browser then ends what ran in it. Resolves when the new page
+   * is ready; a document closed meanwhile resolves as well.
+   */
+  restart(sid: string): Promise<void> {
+    const record = this.records.get(sid);
+    if (!record || record.destroyed) return Promise.resolve();
+    abortWaiting(record);
+    if (record.frame) {
+      record.frame = null;
+      record.attached = new Promise<void>((resolve) => (record.markAttached = resolve));
+    }
+    // An exec still waiting for the old page's "ready" ends "aborted" when the new page is ready.
+    record.restarts += 1;
+    record.pendingDocument = null;
+    record.documentSent = false;
+    resetPageStatus(sid);
+    replacePageFrame(sid);
+    return this.reload(sid, null);
+  }
+
   /** Adds one cell to the page and resolves with its answer ({} on success). */
   async exec(sid: string, cellId: string, kind: PageKind, code: string): Promise<ExecResult> {
     const record = this.records.get(sid);
     if (!record?.frame?.contentWindow) return notAvailable;
+    const restarts = record.restarts;
     if (!record.ready) await this.reload(sid, null);
     // A reset while waiting replaces the ready promise: wait for the page that is current.
     let ready: Promise<void> | null;
@@ -131,8 +159,9 @@ export class FramePageManager implements PageManager {
       ready = record.ready;
       await ready;
     } while (ready !== record.ready && !record.destroyed);
+    if (record.destroyed || record.restarts !== restarts) return aborted;
     const target = record.frame?.contentWindow;
-    if (record.destroyed || !target) return record.destroyed ? aborted : notAvailable;
+    if (!target) return notAvailable;
 
     countPart(sid);
     return new Promise<ExecResult>((resolve) => {

@@ -5,8 +5,9 @@ import type { DocumentState } from '../store/types';
 import { runAll, runCell } from './engine';
 import { libraryState } from './libraryState';
 import type { CellOutput } from './outputs';
-import { setPageManager } from './pageRunner';
+import { setPageManager, type ExecResult } from './pageRunner';
 import { closeSession, resetSession } from './session';
+import { stopRun } from './stop';
 import { callLines, installFakes, makeDoc } from './testing';
 
 afterEach(() => setPageManager(null));
@@ -205,6 +206,62 @@ describe('superseded runs', () => {
     expect(runsOfC).toHaveLength(1);
     expect(doc.runCounter).toBe(1);
     expect(statuses(doc)).toEqual(['ok', 'ok', 'ok']);
+  });
+});
+
+describe('stop', () => {
+  it('ends a cell that never returns as "aborted", skips the rest, and the document runs again', async () => {
+    const { service, page } = installFakes();
+    const never = new Promise<ExecResult>(() => {});
+    const doc = makeDoc([['sql', 'A'], ['js', 'while (true) {}'], ['sql', 'B']]);
+    const [a, spinning, b] = ids(doc);
+    page.answer = (cellId) => (cellId === spinning ? never : {});
+
+    const run = runAll(doc);
+    await until(() => doc.cells[1].status === 'running');
+    await stopRun(doc);
+    expect(doc).toMatchObject({ running: false, hasRun: false });
+    await run;
+    expect(statuses(doc)).toEqual(['ok', 'error', 'skipped']);
+    expect(doc.cells[1].output).toMatchObject({ type: 'js', error: { message: 'aborted' } });
+    expect(callLines(service).slice(-3)).toEqual([`page.exec(${doc.sid}, ${spinning}, js, script of ${spinning})`, `page.restart(${doc.sid})`, `Checkpoint(${doc.sid}, ${spinning})`]);
+
+    page.answer = () => ({});
+    service.calls.length = 0;
+    await runAll(doc);
+    expect(statuses(doc)).toEqual(['ok', 'ok', 'ok']);
+    expect(numbers(doc)).toEqual([1, 2, 3]);
+    expect(callLines(service)[0]).toBe(`Reset(${doc.sid})`);
+    expect(service.calls.filter((call) => call.method === 'Checkpoint').map((call) => call.args[1])).toEqual([a, spinning, b]);
+    expect(doc).toMatchObject({ running: false, hasRun: true });
+  });
+
+  it('restarts the page of an idle document, keeps its outputs and prepares again before the next cell runs', async () => {
+    const { service } = installFakes();
+    const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
+    await runAll(doc);
+    const counter = doc.runCounter;
+    await stopRun(doc);
+    expect(statuses(doc)).toEqual(['ok', 'ok']);
+    expect(doc).toMatchObject({ running: false, hasRun: false, runCounter: counter });
+    service.calls.length = 0;
+    await runCell(doc.cells[1].id, doc);
+    expect(service.methods().slice(0, 2)).toEqual(['Reset', 'page.reload']);
+    expect(statuses(doc)).toEqual(['ok', 'ok']);
+  });
+
+  it('a run stopped while it waits for a service call leaves the straggling answer on its cell only', async () => {
+    const held = deferred<unknown>();
+    const { service } = installFakes({ RunSQL: () => held.promise });
+    const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
+    const run = runAll(doc);
+    await until(() => doc.cells[0].status === 'running');
+    await stopRun(doc);
+    held.resolve({ results: [], error: null });
+    await run;
+    expect(statuses(doc)).toEqual(['ok', 'skipped']);
+    expect(service.calls.filter((call) => call.method === 'RunSQL')).toHaveLength(1);
+    expect(doc.running).toBe(false);
   });
 });
 

@@ -1,5 +1,5 @@
 // The run engine's view of the document pages: HTML, CSS and JavaScript cells run in one page per
-// open document (keyed by session id), which the page runner owns. The engine needs four things
+// open document (keyed by session id), which the page runner owns. The engine needs five things
 // of it, gathered in `PageManager`; the page runner (../page/) installs its implementation with
 // `setPageManager` at start-up, before any document opens, and reports console output of the
 // page's scripts to `onPageLog` (./logSink.ts).
@@ -25,6 +25,12 @@ export interface PageManager {
    * Resolves when the page is ready for execs.
    */
   reload(sid: string, imports: Record<string, string> | null): Promise<void>;
+  /**
+   * Ends the document's page whatever its scripts are doing (an endless loop, a frame navigated
+   * away) and builds an empty one without an import map: pending execs end with "aborted" at
+   * once. Resolves when the new page is ready.
+   */
+  restart(sid: string): Promise<void>;
   /** Adds one cell's code to the page and resolves when it has run; never rejects for the cell's own faults. */
   exec(sid: string, cellId: string, kind: PageKind, code: string): Promise<ExecResult>;
   /** Forgets the document's page; its pending execs end with "aborted". */

@@ -43,10 +43,15 @@ export function makeDoc(cells: CellSpec[], frontMatter = ''): DocumentState {
   return doc;
 }
 
-/** A page manager that records its calls as "page.reload", "page.exec", "page.drop". */
+/**
+ * A page manager that records its calls as "page.reload", "page.restart", "page.exec",
+ * "page.drop". A restart answers the execs still waiting with "aborted", as the real one does.
+ */
 export class FakePage implements PageManager {
   /** Answers execs; the default runs everything cleanly. */
   answer: (cellId: string, kind: PageKind, code: string) => ExecResult | Promise<ExecResult> = () => ({});
+
+  private readonly abortWaiting = new Set<(result: ExecResult) => void>();
 
   constructor(private readonly service: FakeService) {}
 
@@ -54,9 +59,22 @@ export class FakePage implements PageManager {
     this.service.calls.push({ method: 'page.reload', args: [sid, imports] });
   }
 
+  async restart(sid: string): Promise<void> {
+    this.service.calls.push({ method: 'page.restart', args: [sid] });
+    for (const abort of [...this.abortWaiting]) abort({ error: { message: 'aborted' } });
+    this.abortWaiting.clear();
+  }
+
   async exec(sid: string, cellId: string, kind: PageKind, code: string): Promise<ExecResult> {
     this.service.calls.push({ method: 'page.exec', args: [sid, cellId, kind, code] });
-    return this.answer(cellId, kind, code);
+    let abort: (result: ExecResult) => void = () => {};
+    const aborted = new Promise<ExecResult>((resolve) => (abort = resolve));
+    this.abortWaiting.add(abort);
+    try {
+      return await Promise.race([Promise.resolve(this.answer(cellId, kind, code)), aborted]);
+    } finally {
+      this.abortWaiting.delete(abort);
+    }
   }
 
   drop(sid: string): void {

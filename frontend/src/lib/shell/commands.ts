@@ -2,6 +2,7 @@
 
 import { close, newDocument, open, quit, save } from '../lifecycle';
 import { runAll } from '../run/engine';
+import { stopRun } from '../run/stop';
 import { docs } from '../store/documents.svelte';
 import { ui } from '../store/ui.svelte';
 import { dialogAvailable, openSearch } from './dialogHooks';
@@ -55,6 +56,9 @@ export function performShortcut(shortcut: Shortcut): boolean {
       // Also while the document runs: a new Run all supersedes the run under way, which is how a
       // document stuck in a long cell is started again.
       void runAll(docs.active);
+      return true;
+    case 'stop':
+      void stopRun(docs.active);
       return true;
   }
 }

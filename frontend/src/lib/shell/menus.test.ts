@@ -11,6 +11,8 @@ vi.mock('../lifecycle', () => ({
 }));
 const runAllCalls: string[] = [];
 vi.mock('../run/engine', () => ({ runAll: (doc: { sid: string }) => runAllCalls.push(doc.sid) }));
+const stopCalls: string[] = [];
+vi.mock('../run/stop', () => ({ stopRun: (doc: { sid: string }) => stopCalls.push(doc.sid) }));
 
 import { setLanguage } from '../i18n';
 import { recent, type RecentFile } from '../start/recent.svelte';
@@ -115,6 +117,20 @@ describe('Run all in the Document menu', () => {
     expect(runAll.enabled).toBe(true);
     runAll.run();
     expect(runAllCalls).toEqual([doc.sid]);
+  });
+
+  it('is followed by Stop, enabled whether or not the document runs (a page may spin on its own)', () => {
+    const doc = docs.newDocument();
+    stopCalls.length = 0;
+    for (const running of [true, false]) {
+      doc.running = running;
+      const stop = item(buildMenus()[1], 'Stop');
+      expect(stop.enabled).toBe(true);
+      expect(shortcutOf(stop)).toBe('Ctrl+.');
+      stop.run();
+    }
+    expect(stopCalls).toEqual([doc.sid, doc.sid]);
+    expect(labels(buildMenus()[1]).slice(0, 3)).toEqual(['Run all', 'Stop', '—']);
   });
 });
 

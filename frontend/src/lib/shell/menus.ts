@@ -7,6 +7,7 @@ import { i18n, languages, setLanguage, t } from '../i18n';
 import { importCsvIntoNewDocument } from '../data/csvImport';
 import { close, newDocument, open, openExample, quit, save } from '../lifecycle';
 import { runAll } from '../run/engine';
+import { stopRun } from '../run/stop';
 import { recent } from '../start/recent.svelte';
 import { docs } from '../store/documents.svelte';
 import { themes, ui, type Theme } from '../store/ui.svelte';
@@ -83,6 +84,8 @@ function documentMenu(hasDocuments: boolean): Menu {
     items: [
       // Enabled while the document runs: Run all supersedes the run under way.
       action(t('run.all'), () => runAll(docs.active), { shortcut: shortcutText('Shift+Enter') }),
+      // Enabled also while nothing runs: a page's own timers may spin after its cells ended.
+      action(t('run.stop'), () => stopRun(docs.active), { shortcut: shortcutText('.') }),
       separator,
       action(t('menu.collapseAll'), () => foldAllCode(true)),
       action(t('menu.expandAll'), () => foldAllCode(false)),

@@ -34,7 +34,9 @@ export type Shortcut =
   | 'newDocument'
   | 'close'
   | 'quit'
-  | 'runAll';
+  | 'runAll'
+  /** Stop the active document's run and restart its page. */
+  | 'stop';
 
 /** The command a key press means, or null when the shell leaves it alone. Ctrl or Meta must be held. */
 export function shortcutFor(press: KeyPress, context: ShortcutContext): Shortcut | null {
@@ -47,13 +49,14 @@ export function shortcutFor(press: KeyPress, context: ShortcutContext): Shortcut
   if (key === 'pageup') return 'previousTab';
   if (key === 'f' && shift) return 'search';
   if (key === 'z' && !shift) return context.inEditable ? null : 'undoDelete';
-  if (!context.hasDocuments && (key === 's' || key === 'w' || key === 'enter')) return 'swallow';
+  if (!context.hasDocuments && (key === 's' || key === 'w' || key === 'enter' || key === '.')) return 'swallow';
   if (key === 's') return shift ? 'saveAs' : 'save';
   if (key === 'o') return 'open';
   if (key === 'n') return 'newDocument';
   if (key === 'w') return 'close';
   if (key === 'q') return context.alternativeHost ? null : 'quit';
   if (key === 'enter' && shift) return 'runAll';
+  if (key === '.' && !shift) return 'stop';
   return null;
 }
 
