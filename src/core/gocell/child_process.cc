@@ -136,6 +136,7 @@ ChildProcess::Read ChildProcess::readLine(std::string& line) {
     }
     scanned_ = buffer_.size();
     if (buffer_.size() > kMaxLineBytes) {
+      if (!skipping) line.assign(buffer_, 0, kTooLongHeadBytes);
       skipping = true;
       buffer_.clear();
       scanned_ = 0;

@@ -26,6 +26,8 @@ namespace tovrel::gocell {
 inline constexpr size_t kMaxStandardErrorBytes = 256 * 1024;
 // A line of the child's output longer than this is skipped and reported as too long.
 inline constexpr size_t kMaxLineBytes = 64 * 1024 * 1024;
+// How much of a skipped line readLine keeps.
+inline constexpr size_t kTooLongHeadBytes = 256;
 
 class ChildProcess {
  public:
@@ -43,7 +45,8 @@ class ChildProcess {
 
   enum class Read { Line, End, TooLong };
   // The next line of the child's standard output, without its line feed. End when the output
-  // ended (or failed) before a whole line; TooLong for a line past kMaxLineBytes (skipped).
+  // ended (or failed) before a whole line; TooLong for a line past kMaxLineBytes (skipped; line
+  // then holds its first kTooLongHeadBytes bytes, so the reader can tell what it was).
   // The buffer is kept between calls.
   Read readLine(std::string& line);
 

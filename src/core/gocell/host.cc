@@ -1,6 +1,7 @@
 #include "core/gocell/host.h"
 
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <optional>
@@ -16,11 +17,12 @@ namespace tovrel::gocell {
 using Clock = std::chrono::steady_clock;
 
 // One message read from the worker: its JSON and the size of its line, or a line that was
-// too long to keep (oversized).
+// too long to keep (oversized, with the start of the line in head).
 struct Host::Message {
   nlohmann::json json;
   size_t bytes = 0;
   bool oversized = false;
+  std::string head;
 };
 
 // The reader thread's hand-over to the evaluation: messages in order through a small bounded
@@ -83,6 +85,22 @@ namespace {
 
 // How the worker's encoder begins every "log" message (fields in declaration order).
 constexpr std::string_view kLogPrefix = "{\"op\":\"log\"";
+// How it begins a database request: the request number comes before the SQL and arguments,
+// so it is within the start of a request too large to read.
+constexpr std::string_view kDbRequestPrefix = "{\"op\":\"db\",\"req\":";
+
+// The answer to a database request the host could not read for its size.
+constexpr std::string_view kRequestTooLarge = "database request too large: more than 64 MiB of SQL and arguments";
+
+// The request number at the start of a database request's line, when it is one.
+std::optional<int64_t> requestNumberOf(std::string_view head) {
+  if (!head.starts_with(kDbRequestPrefix)) return std::nullopt;
+  head.remove_prefix(kDbRequestPrefix.size());
+  int64_t number = 0;
+  auto [end, error] = std::from_chars(head.data(), head.data() + head.size(), number);
+  if (error != std::errc() || end == head.data()) return std::nullopt;
+  return number;
+}
 
 std::string textMember(const nlohmann::json& message, const char* key) {
   auto found = message.find(key);
@@ -141,6 +159,7 @@ void Host::readMessages(Handoff& handoff, const std::string& cellId, Clock::time
     Message message;
     if (read == ChildProcess::Read::TooLong) {
       message.oversized = true;
+      message.head = std::move(line);
     } else if (handoff.discardLogs.load(std::memory_order_relaxed) && line.starts_with(kLogPrefix)) {
       message.bytes = line.size();  // dropped unread: the output is cut already
     } else {
@@ -211,6 +230,17 @@ EvalResult Host::eval(const std::string& cellId, const std::string& code, const 
       stopReader(true);
       kill();
       return EvalResult{std::move(logs).finish(), Error{"timeout", timeutil::formatDuration(options_.timeLimit)}};
+    }
+    if (message->oversized) {
+      // A database request too large to read is still answered, or the cell would wait for
+      // its answer until the time limit.
+      if (std::optional<int64_t> req = requestNumberOf(message->head)) {
+        if (!send(nlohmann::json{{"op", "dbres"}, {"req", *req}, {"dbError", kRequestTooLarge}})) {
+          stopReader(true);
+          return EvalResult{{}, crashed()};
+        }
+        continue;
+      }
     }
     if (message->oversized || message->json.is_null()) {
       // Too long to keep, or skipped after the cut: counts against the bound only.

@@ -151,6 +151,39 @@ TEST(HostProtocol, DatabaseRequestsAreAnsweredAndForeignMessagesIgnored) {
   EXPECT_NE(second.find("\\u003c"), std::string::npos);  // written as Go's encoder writes it
 }
 
+TEST(HostProtocol, ADatabaseRequestTooLargeToReadIsAnsweredWithAnError) {
+  test_support::TempDir dir;
+  auto replies = dir.path() / "replies";
+  // A request whose SQL alone is past the line bound, then a normal one.
+  std::string script = "read -r line; { printf '%s' '{\"op\":\"db\",\"req\":7,\"sql\":\"'; head -c " +
+                       std::to_string(kMaxLineBytes + 1024) + " /dev/zero | tr '\\0' x; printf '%s\\n' '\"}'; }; " +
+                       "read -r reply; printf '%s\\n' \"$reply\" >> '" + replies.string() + "'; " +
+                       say(R"({"op":"db","req":8,"sql":"SELECT 1"})") +
+                       "read -r reply; printf '%s\\n' \"$reply\" >> '" + replies.string() + "'; " +
+                       say(R"({"op":"done","id":"c"})") + "exec sleep 30";
+  int handled = 0;
+  DbHandler handler = [&](const std::string&, const std::vector<json>&) -> Result<DbResult> {
+    ++handled;
+    return DbResult{};
+  };
+  // A generous time limit: a sanitizer build reads the 64 MiB slowly; without an answer the
+  // worker would wait until the limit and the evaluation would time out.
+  Host host(shell(script), HostOptions{std::chrono::seconds(120)});
+  EvalResult result = host.eval("c", "code", handler);
+  EXPECT_FALSE(result.error) << result.error->kind << ": " << result.error->message;
+  EXPECT_EQ(handled, 1);  // only the request that could be read reached the database
+
+  std::istringstream lines(readFile(replies));
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(json::parse(first),
+            (json{{"op", "dbres"},
+                  {"req", 7},
+                  {"dbError", "database request too large: more than 64 MiB of SQL and arguments"}}));
+  EXPECT_EQ(json::parse(second).value("req", 0), 8);
+}
+
 TEST(HostProtocol, AFloodOfOutputIsCutAtTheBound) {
   std::string line(999, 'x');
   std::string script =
