@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +26,7 @@
 #include "app/notebook/notebook.h"
 #include "core/gocell/helper_path.h"
 #include "app/desktop/desktop.h"
+#include "shell/command_line.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/main_loop.h"
 #include "shell/http/serve_shell.h"
@@ -36,39 +36,11 @@ extern char** environ;
 
 namespace {
 
-struct CommandLine {
-  bool serve = false;
-  bool openBrowser = true;
-  int port = 0;
-  std::string path;  // the document path as given, or empty
-};
+using tovrel::shell::CommandLine;
 
 constexpr std::string_view kUsage =
     "usage: tovrelkit [PATH]\n"
     "       tovrelkit --serve [--port N] [--no-open] [PATH]\n";
-
-// Parses the arguments after the executable; an error text for a malformed command line.
-std::optional<std::string> parse(const std::vector<std::string_view>& args, CommandLine& out) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (arg == "--serve") {
-      out.serve = true;
-    } else if (arg == "--no-open") {
-      out.openBrowser = false;
-    } else if (arg == "--port") {
-      if (i + 1 >= args.size()) return "--port needs a number";
-      std::string_view value = args[++i];
-      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out.port);
-      if (error != std::errc() || end != value.data() + value.size() || out.port < 0 || out.port > 65535)
-        return "--port needs a number between 0 and 65535, not \"" + std::string(value) + "\"";
-    } else if (arg.starts_with("--")) {
-      return "unknown option " + std::string(arg);
-    } else if (out.path.empty()) {
-      out.path = arg;  // only the first path counts
-    }
-  }
-  return std::nullopt;
-}
 
 // The path made absolute against the working directory, or empty when that fails.
 std::string absolutePath(const std::string& path) {
@@ -194,12 +166,13 @@ tovrel::shell::Handover ownHandover(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--gocell-worker") return tovrel::gocell::execGoWorker();
+  if (tovrel::shell::isGoWorker(args)) return tovrel::gocell::execGoWorker();
   CommandLine commandLine;
-  if (auto error = parse(args, commandLine)) {
+  if (auto error = tovrel::shell::parseCommandLine(args, commandLine)) {
     std::cerr << "TovrelKit: " << *error << "\n" << kUsage;
     return 2;
   }
+  for (const std::string& option : commandLine.ignored) std::cerr << "TovrelKit: ignoring unknown option " << option << "\n";
 
   // One instance per configuration directory: a later start hands over and ends.
   std::unique_ptr<tovrel::shell::SingleInstance> instance;
