@@ -1,8 +1,8 @@
 #include "shell/gtk/file_chooser.h"
 
 #include <condition_variable>
-#include <sstream>
 
+#include "shell/dialog_patterns.h"
 #include "shell/gtk/main_loop.h"
 
 namespace tovrel::shell::gtk {
@@ -35,11 +35,8 @@ void addFilters(GtkFileChooser* chooser, const std::vector<app::FileFilter>& fil
   for (const app::FileFilter& filter : filters) {
     GtkFileFilter* gtkFilter = gtk_file_filter_new();
     gtk_file_filter_set_name(gtkFilter, filter.displayName.c_str());
-    std::stringstream patterns(filter.pattern);
-    std::string pattern;
-    while (std::getline(patterns, pattern, ';')) {
-      if (!pattern.empty()) gtk_file_filter_add_pattern(gtkFilter, pattern.c_str());
-    }
+    for (const std::string& pattern : dialogPatterns(filter.pattern))
+      gtk_file_filter_add_pattern(gtkFilter, pattern.c_str());
     gtk_file_chooser_add_filter(chooser, gtkFilter);  // takes the floating reference
   }
 }
