@@ -156,6 +156,10 @@ QueryOutcome Db::query(std::string_view text, const std::vector<Param>& params) 
 
 Result<Image> Db::snapshot() {
   std::lock_guard<std::mutex> lock(mu_);
+  return snapshotLocked();
+}
+
+Result<Image> Db::snapshotLocked() {
   auto count = schemaObjectCount(conn_);
   if (!count) return tovrel::fail(count.error());
   if (*count == 0) return Image{};
@@ -179,14 +183,27 @@ Result<Image> Db::snapshot() {
 Result<void> Db::restore(const Image& image) {
   auto restored = fromSnapshot(image, options_);
   if (!restored) return tovrel::fail(restored.error());
+  std::lock_guard<std::mutex> lock(mu_);
+  adopt(**restored);
+  return {};
+}
+
+void Db::adopt(Db& restored) {
   sqlite3* adopted = nullptr;
   {
-    std::lock_guard<std::mutex> otherLock((*restored)->mu_);
-    std::swap(adopted, (*restored)->conn_);
+    std::lock_guard<std::mutex> otherLock(restored.mu_);
+    std::swap(adopted, restored.conn_);
   }
-  std::lock_guard<std::mutex> lock(mu_);
   if (conn_ != nullptr) sqlite3_close_v2(conn_);
   conn_ = adopted;
+}
+
+Result<Image> Db::Hold::snapshot() { return db_.snapshotLocked(); }
+
+Result<void> Db::Hold::restore(const Image& image) {
+  auto restored = fromSnapshot(image, db_.options_);
+  if (!restored) return tovrel::fail(restored.error());
+  db_.adopt(**restored);
   return {};
 }
 

@@ -92,6 +92,24 @@ class Db {
 
   std::chrono::milliseconds timeLimit() const { return options_.timeLimit; }
 
+  // Holds the lock across the steps of a run that works on a copy of the database outside it
+  // (a PHP cell): the snapshot handed out, then the restore of what came back. Every other
+  // operation waits in between, as it waits during one cell, so none is lost to the restore.
+  // REQUIRES: the holder calls no public operation of this Db while it holds it.
+  class Hold {
+   public:
+    Result<Image> snapshot();
+    // Replaces the database with the image inside this same Db; on failure it stays as it was.
+    Result<void> restore(const Image& image);
+
+   private:
+    friend class Db;
+    explicit Hold(Db& db) : db_(db), lock_(db.mu_) {}
+    Db& db_;
+    std::unique_lock<std::mutex> lock_;
+  };
+  Hold hold() { return Hold(*this); }
+
   // Runs fn(sqlite3*) with the lock held: the way the engine's other operations (schema,
   // CSV, rebuild) reach the connection. The pointer is null after Close.
   // REQUIRES: fn calls no public operation of this DB.
@@ -103,6 +121,9 @@ class Db {
 
  private:
   Db(sqlite3* conn, Options options) : conn_(conn), options_(options) {}
+  Result<Image> snapshotLocked();  // REQUIRES: mu_ held
+  // Takes the connection of a database built from an image. REQUIRES: mu_ held.
+  void adopt(Db& restored);
 
   std::mutex mu_;
   sqlite3* conn_;  // GUARDED_BY(mu_); owned
