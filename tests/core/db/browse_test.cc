@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/db/browse_keys.h"
 #include "core/db/db.h"
 
 #include "test_support/database.h"
@@ -159,6 +160,93 @@ TEST(BrowseNamesTest, ClosedDatabaseFails) {
   auto page = browse(*db, "t", "", false, 0, 10);
   ASSERT_FALSE(page.ok());
   EXPECT_EQ(page.error(), "database is closed");
+}
+
+// Pages far into a table: the same rows as plain LIMIT … OFFSET, whichever way Browse takes.
+// The tables hold 25,000 rows, so offsets from kKeyPagingFrom on are reached.
+class BrowseByKeyTest : public ::testing::Test {
+ protected:
+  static constexpr int64_t kRows = 25'000;
+
+  void SetUp() override {
+    const std::string fill = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25000) ";
+    db_ = openWith("CREATE TABLE dense(id INTEGER PRIMARY KEY, v INTEGER);" + fill +
+                   "INSERT INTO dense SELECT i, (i * 7919) % 1000 FROM n;"
+                   "CREATE TABLE gaps(id INTEGER PRIMARY KEY, v INTEGER);" +
+                   fill +
+                   "INSERT INTO gaps SELECT i * 3, i FROM n;"
+                   "DELETE FROM gaps WHERE id % 7 = 0;"
+                   "CREATE TABLE plain(v INTEGER);" +
+                   fill +
+                   "INSERT INTO plain SELECT 25000 - i FROM n;"
+                   "CREATE TABLE named(rowid TEXT, v INTEGER);" +
+                   fill +
+                   "INSERT INTO named SELECT 'r' || i, i FROM n;"
+                   "CREATE TABLE keyed(k TEXT PRIMARY KEY, v INTEGER) WITHOUT ROWID;" +
+                   fill +
+                   "INSERT INTO keyed SELECT printf('%06d', 25000 - i), i FROM n;"
+                   "CREATE INDEX dense_v ON dense(v);"
+                   "CREATE VIEW tail AS SELECT * FROM dense WHERE id > 100;");
+  }
+
+  // The rows of the plain query that Browse would run without paging by key.
+  std::vector<Row> plainRows(const std::string& table, const std::string& order, int64_t offset, int64_t limit) {
+    std::string sql = "SELECT * FROM \"" + table + "\"";
+    if (!order.empty()) sql += " ORDER BY " + order;
+    sql += " LIMIT " + std::to_string(limit) + " OFFSET " + std::to_string(offset);
+    ExecOutcome outcome = db_->exec(sql);
+    EXPECT_FALSE(outcome.error) << sql;
+    return outcome.results.empty() ? std::vector<Row>{} : outcome.results.front().rows;
+  }
+
+  std::unique_ptr<Db> db_;
+};
+
+TEST_F(BrowseByKeyTest, GivesThePlainQuerysRowsAtEveryOffset) {
+  struct Case {
+    std::string table, column;
+    bool descending;
+    std::string plainOrder;    // the plain query's ORDER BY, "" for none
+    const char* expectedPath;  // text the statement run contains: "WHERE" (by key),
+                               // "OFFSET" only (plain or from the other end)
+  };
+  const Case cases[] = {
+      {"dense", "", false, "", "WHERE rowid >="},
+      {"dense", "id", false, "\"id\"", "WHERE rowid >="},
+      {"dense", "id", true, "\"id\" DESC", "WHERE rowid <="},
+      {"dense", "v", false, "\"v\"", "ORDER BY \"v\""},  // by an index: plain
+      {"gaps", "", false, "", "OFFSET"},
+      {"gaps", "id", true, "\"id\" DESC", "OFFSET"},
+      {"plain", "", false, "", "WHERE rowid >="},
+      {"plain", "v", false, "\"v\"", "ORDER BY \"v\""},  // sorted: plain
+      {"named", "", false, "", "WHERE _rowid_ >="},      // rowid is a column's name
+      {"keyed", "", false, "", "FROM \"keyed\" LIMIT"},  // WITHOUT ROWID: plain
+      {"tail", "", false, "", "FROM \"tail\" LIMIT"},    // a view: plain
+  };
+  for (const Case& c : cases) {
+    auto total = db_->exec("SELECT count(*) FROM \"" + c.table + "\"");
+    ASSERT_FALSE(total.error);
+    const int64_t count = std::get<int64_t>(total.results.front().rows.front().front());
+    for (int64_t offset : {int64_t{0}, kKeyPagingFrom - 1, kKeyPagingFrom, int64_t{12'345}, count / 2, count - 150,
+                           count - 100, count - 1, count, count + 5}) {
+      SCOPED_TRACE(c.table + " by '" + c.column + (c.descending ? "' desc" : "'") + " at " + std::to_string(offset));
+      auto page = browse(*db_, c.table, c.column, c.descending, offset, 100);
+      ASSERT_TRUE(page.ok()) << page.error();
+      EXPECT_EQ(page->total, count);
+      EXPECT_EQ(page->offset, offset);
+      EXPECT_EQ(page->result.rows, plainRows(c.table, c.plainOrder, offset, 100)) << page->result.statement;
+      if (offset >= kKeyPagingFrom && offset < count) {
+        EXPECT_NE(page->result.statement.find(c.expectedPath), std::string::npos) << page->result.statement;
+      }
+    }
+  }
+}
+
+TEST_F(BrowseByKeyTest, ReadsTheBackHalfOfATableWithGapsFromTheOtherEnd) {
+  auto page = browse(*db_, "gaps", "", false, 21'400, 100);
+  ASSERT_TRUE(page.ok()) << page.error();
+  EXPECT_EQ(page->result.statement, "SELECT * FROM \"gaps\" ORDER BY rowid DESC LIMIT 29 OFFSET 0");
+  EXPECT_EQ(page->result.rows.size(), 29u);
 }
 
 }  // namespace
