@@ -1,10 +1,13 @@
 #!/bin/bash
-# Start-up of the desktop application under a display (make bench runs it in Xvfb): five starts,
-# each with a fresh configuration directory and one shared cache directory (the first start
-# fills the graphics driver's shader cache, as the first start on a machine does). Prints the
-# median time from the start of the process until the start page is on the screen, and the
-# median resident memory of all its processes (the application and WebKit's web and network
-# processes) once it shows.
+# Start-up of the desktop application under a display (make bench runs it in Xvfb), side by side
+# with the platform's floor: a bare GTK window with a WebKitGTK web view showing a static page
+# (bench/bare_webview.c, compiled here). Each round starts the bare web view and then TovrelKit,
+# each with a fresh configuration directory and one shared cache directory (the first start fills
+# the graphics driver's shader cache, as the first start on a machine does), so both see the same
+# load of the machine. Prints for each the median time from the start of the process until its
+# page is on the screen and the median summed PSS of all its processes (the application and
+# WebKit's web and network processes) once it shows, and TovrelKit's ratios to the bare web view
+# (target: at most 1.1 for both).
 #
 # "On the screen" is polled with screenshots (see colours), so the figure carries the poll
 # interval of about one screenshot as its resolution.
@@ -14,6 +17,10 @@ executable=$(realpath "${1:?usage: $0 path/to/tovrelkit}")
 runs=${RUNS:-5}
 work=$(mktemp -d /tmp/tovrel-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+
+bare="$work/bare-webview"
+cc -O2 "$(dirname "$0")/bare_webview.c" -o "$bare" $(pkg-config --cflags --libs webkit2gtk-4.1) ||
+  { echo "cannot build the bare web view"; exit 1; }
 
 # The distinct colours of every tenth pixel of the screen: the start page has dozens (text,
 # icons, cards), a blank screen or a window that shows only its background a few. xwd grabs
@@ -41,38 +48,55 @@ resident_kib() {
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
-[ "$(colours)" -lt 20 ] || { echo "the screen is not blank before the start"; exit 1; }
-times=()
-windows=()
-memory=()
-for run in $(seq $runs); do
-  config="$work/config-$run"
+# measure LABEL TITLE COMMAND...: one start of COMMAND, whose window is titled TITLE; sets
+# window_ms, shown_ms and resident_mib, and prints them.
+measure() {
+  local label=$1 title=$2
+  shift 2
+  local config="$work/config-$label-$run"
+  [ "$(colours)" -lt 20 ] || { echo "the screen is not blank before the start of $label"; exit 1; }
+  local start mapped shown pid deadline
   start=$(date +%s%N)
-  TOVRELKIT_CONFIG="$config" XDG_CACHE_HOME="$work/cache" "$executable" > /dev/null 2> "$work/run-$run.err" &
+  TOVRELKIT_CONFIG="$config" XDG_CACHE_HOME="$work/cache" "$@" > /dev/null 2> "$work/$label-$run.err" &
   pid=$!
   deadline=$((SECONDS + 30))
   # The window on screen (before the page paints: the process and GTK, without WebKit's work).
-  until xdotool search --onlyvisible --name '^TovrelKit$' > /dev/null 2>&1; do
+  until xdotool search --onlyvisible --name "^$title\$" > /dev/null 2>&1; do
     if [ $SECONDS -ge $deadline ] || ! kill -0 $pid 2>/dev/null; then
-      echo "run $run: no window"; cat "$work/run-$run.err"; kill $pid; exit 1
+      echo "$label run $run: no window"; cat "$work/$label-$run.err"; kill $pid; exit 1
     fi
   done
   mapped=$(date +%s%N)
-  windows+=($(( (mapped - start) / 1000000 )))
   until [ "$(colours)" -gt 20 ]; do
     if [ $SECONDS -ge $deadline ] || ! kill -0 $pid 2>/dev/null; then
-      echo "run $run: the start page did not appear"; cat "$work/run-$run.err"; kill $pid; exit 1
+      echo "$label run $run: the page did not appear"; cat "$work/$label-$run.err"; kill $pid; exit 1
     fi
   done
   shown=$(date +%s%N)
-  times+=($(( (shown - start) / 1000000 )))
-  memory+=($(( $(resident_kib $pid) / 1024 )))
+  window_ms=$(( (mapped - start) / 1000000 ))
+  shown_ms=$(( (shown - start) / 1000000 ))
+  resident_mib=$(( $(resident_kib $pid) / 1024 ))
   kill -TERM $pid
   wait $pid
-  echo "run $run: window after ${windows[-1]} ms, start page after ${times[-1]} ms, resident ${memory[-1]} MiB"
+  # The screen is blank again only once the window is gone.
+  until [ "$(colours)" -lt 20 ]; do sleep 0.05; done
+  echo "$label run $run: window after ${window_ms} ms, page after ${shown_ms} ms, ${resident_mib} MiB"
+}
+
+bare_times=() bare_memory=() times=() windows=() memory=()
+for run in $(seq $runs); do
+  measure bare 'Bare web view' "$bare"
+  bare_times+=($shown_ms) bare_memory+=($resident_mib)
+  measure tovrelkit TovrelKit "$executable"
+  times+=($shown_ms) windows+=($window_ms) memory+=($resident_mib)
 done
+bare_time=$(printf '%s\n' "${bare_times[@]}" | median)
+bare_mib=$(printf '%s\n' "${bare_memory[@]}" | median)
 time_median=$(printf '%s\n' "${times[@]}" | median)
 memory_median=$(printf '%s\n' "${memory[@]}" | median)
 window_median=$(printf '%s\n' "${windows[@]}" | median)
-echo "desktop start: median ${window_median} ms to the window, ${time_median} ms to the start page (target < 1000 ms)," \
-  "median ${memory_median} MiB resident in all processes (target < 200 MiB)"
+echo "bare web view: median ${bare_time} ms to its page, median ${bare_mib} MiB in all processes"
+echo "desktop start: median ${window_median} ms to the window, ${time_median} ms to the start page," \
+  "median ${memory_median} MiB in all processes"
+awk -v t="$time_median" -v bt="$bare_time" -v m="$memory_median" -v bm="$bare_mib" 'BEGIN {
+  printf "ratio to the bare web view: start %.2f, memory %.2f (target: at most 1.1 each)\n", t / bt, m / bm }'
