@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
+
 namespace tovrel::document {
 
 enum class Kind { kText, kCode };
@@ -72,6 +74,12 @@ std::string serialize(const Document& document);
 // The `libs` key of the front matter: library name -> version text. Unreadable YAML, a
 // missing key or a `libs` value that is no mapping give an empty map.
 std::map<std::string, std::string> libs(const Document& document);
+
+// libs for callers that rewrite the block: the same map, but a front matter whose body is
+// not readable YAML, not a mapping, or whose `libs` is not a mapping of names fails (with a
+// text saying which), so that no pin is dropped by writing the block anew. No front matter
+// or an empty one gives an empty map.
+Result<std::map<std::string, std::string>> readLibs(const Document& document);
 
 // Replaces the `libs` block of the front matter by `libs` (removes it when `libs` is
 // empty); every other line of the front matter stays as it is. A front matter left with

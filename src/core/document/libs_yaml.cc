@@ -12,6 +12,7 @@
 
 #include "core/document/document.h"
 #include "core/document/lines.h"
+#include "core/result.h"
 
 namespace tovrel::document {
 namespace {
@@ -139,15 +140,19 @@ std::string valueText(const YAML::Node& value) {
   }
 }
 
-std::map<std::string, std::string> readLibs(const std::string& yaml) {
+// The libs mapping of a front matter body; fails when the body is not a YAML mapping or its
+// libs value is not a mapping of scalar names (rewriting such a block would drop what it
+// holds). yaml-cpp reports unreadable YAML by throwing.
+Result<std::map<std::string, std::string>> libsOfBody(const std::string& yaml) {
   std::map<std::string, std::string> libs;
   const YAML::Node root = YAML::Load(yaml);
-  if (!root.IsMap()) return libs;
+  if (root.IsNull()) return libs;
+  if (!root.IsMap()) return fail("the front matter is not a YAML mapping");
   const YAML::Node block = root["libs"];
   if (!block.IsDefined() || block.IsNull()) return libs;
-  if (!block.IsMap()) return libs;
+  if (!block.IsMap()) return fail("the front matter's libs is not a mapping of package names to versions");
   for (const auto& entry : block) {
-    if (!entry.first.IsScalar()) return {};
+    if (!entry.first.IsScalar()) return fail("the front matter's libs is not a mapping of package names to versions");
     libs[entry.first.Scalar()] = valueText(entry.second);
   }
   return libs;
@@ -155,18 +160,24 @@ std::map<std::string, std::string> readLibs(const std::string& yaml) {
 
 }  // namespace
 
-std::map<std::string, std::string> libs(const Document& document) {
+Result<std::map<std::string, std::string>> readLibs(const Document& document) {
   const std::vector<std::string_view> lines = splitLines(document.frontMatter);
-  if (lines.size() < 3) return {};
+  if (lines.size() < 3) return std::map<std::string, std::string>{};
   const std::size_t bodyStart = lines.front().size();
   const std::size_t bodyEnd = document.frontMatter.size() - lines.back().size();
   const std::string body = document.frontMatter.substr(bodyStart, bodyEnd - bodyStart);
   try {
-    return readLibs(body);
-  } catch (const std::exception&) {
+    return libsOfBody(body);
+  } catch (const std::exception& e) {
     // yaml-cpp reports unreadable YAML (and too deep nesting) by throwing.
-    return {};
+    return fail(std::string("the front matter is not readable YAML: ") + e.what());
   }
+}
+
+std::map<std::string, std::string> libs(const Document& document) {
+  Result<std::map<std::string, std::string>> read = readLibs(document);
+  if (!read) return {};
+  return std::move(read).value();
 }
 
 }  // namespace tovrel::document

@@ -44,7 +44,8 @@ std::string escapePathSegment(std::string_view text) {
 
 std::string cacheFileName(const Spec& spec) { return escapePathSegment(spec.key()) + ".mjs"; }
 
-Manager::Manager(std::filesystem::path cacheDir) : dir_(std::move(cacheDir)) {}
+Manager::Manager(std::filesystem::path cacheDir, std::shared_ptr<LibraryService> service)
+    : dir_(std::move(cacheDir)), service_(std::move(service)) {}
 
 std::optional<std::string> Manager::cached(const Spec& spec) const {
   Result<std::string> module = files::readWholeFile(dir_ / cacheFileName(spec));
@@ -56,6 +57,23 @@ Result<void> Manager::store(const Spec& spec, std::string_view module) {
   Result<void> made = files::makeDirectories(dir_);
   if (!made) return made;
   return files::replaceSharedFile(dir_ / cacheFileName(spec), module, 0644);
+}
+
+Result<std::string> Manager::get(const Spec& spec) {
+  if (std::optional<std::string> module = cached(spec)) return std::move(*module);
+  std::lock_guard<std::mutex> lock(buildMu_);
+  // Another caller may have built it while this one waited for the lock.
+  if (std::optional<std::string> module = cached(spec)) return std::move(*module);
+  if (!service_) return fail("the library service is not available");
+  Result<std::string> built = service_->bundle(spec);
+  if (!built) return built;
+  if (Result<void> stored = store(spec, built.value()); !stored) return fail(stored.error());
+  return built;
+}
+
+Result<std::string> Manager::latest(const std::string& name) {
+  if (!service_) return fail("the library service is not available");
+  return service_->latest(name);
 }
 
 }  // namespace tovrel::libs

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/libs/library_key.h"
+#include "core/libs/library_service.h"
 #include "core/result.h"
 
 namespace tovrel::libs {
@@ -21,11 +24,16 @@ std::string escapePathSegment(std::string_view text);
 // "@scope%2Fpkg@1.2.3%2Fsub.mjs".
 std::string cacheFileName(const Spec& spec);
 
-// The library manager: owns the cache directory. One per process, owned by the notebook
-// service. Thread-safe: Cached and Store may be called from any thread at once.
+// The library manager: owns the cache directory and builds what is not cached through the
+// library service. One per process, owned by the notebook service. Thread-safe: every
+// method may be called from any thread at once; buildMu_ lets one build run at a time.
 class Manager {
  public:
-  explicit Manager(std::filesystem::path cacheDir);
+  // service builds modules and asks the registry; null when there is none (get of an
+  // uncached library and latest then fail).
+  explicit Manager(std::filesystem::path cacheDir, std::shared_ptr<LibraryService> service = nullptr);
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
 
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -39,8 +47,19 @@ class Manager {
   // several threads or processes at once leave one of their modules, whole.
   Result<void> store(const Spec& spec, std::string_view module);
 
+  // The module of the library: the cached one at once, else (one build at a time, looking
+  // into the cache again under the lock, so simultaneous requests for one library build it
+  // once) the one the service builds, stored in the cache. A failed build is returned with
+  // the service's text; a module that could not be stored fails with the store's error.
+  Result<std::string> get(const Spec& spec);
+
+  // The registry's latest version of the package (the service's answer, unchanged).
+  Result<std::string> latest(const std::string& name);
+
  private:
   std::filesystem::path dir_;
+  std::shared_ptr<LibraryService> service_;
+  std::mutex buildMu_;  // held for the whole of one build
 };
 
 }  // namespace tovrel::libs

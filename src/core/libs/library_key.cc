@@ -46,4 +46,20 @@ bool isBare(std::string_view specifier) {
   return specifier.find("://") == std::string_view::npos;
 }
 
+std::string majorOf(std::string_view version) {
+  size_t start = version.find_first_not_of("^~v=");
+  if (start == std::string_view::npos) return {};
+  std::string_view rest = version.substr(start);
+  return std::string(rest.substr(0, rest.find('.')));
+}
+
+bool isPinnableVersion(std::string_view version) {
+  if (version.empty()) return false;
+  for (char c : version) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f) return false;
+  }
+  return true;
+}
+
 }  // namespace tovrel::libs

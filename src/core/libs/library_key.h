@@ -38,4 +38,13 @@ Result<Spec> parseKey(std::string_view key);
 // not an absolute address (no "://").
 bool isBare(std::string_view specifier);
 
+// The major number of a version text: the text without its leading "^", "~", "v" and "="
+// characters, up to its first "." (all of it when it has none): "^1.4.0" -> "1", "v2" -> "2".
+std::string majorOf(std::string_view version);
+
+// True when a version text can be pinned in the front matter: not empty, and without a
+// double quote, backslash or control character, which the front matter's quoted form
+// cannot hold (the file would no longer read as YAML, and every pin would be lost).
+bool isPinnableVersion(std::string_view version);
+
 }  // namespace tovrel::libs

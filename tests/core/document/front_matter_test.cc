@@ -139,6 +139,38 @@ INSTANTIATE_TEST_SUITE_P(
                     LibsCase{"CrLfFrontMatter", "---\r\nlibs:\r\n  a: 1.0.0\r\n---\r\n", {{"a", "1.0.0"}}}),
     [](const testing::TestParamInfo<LibsCase>& param) { return std::string(param.param.name); });
 
+// readLibs reads what libs reads, but says why instead of giving nothing, so that callers that
+// rewrite the block never drop pins they could not read.
+TEST(ReadLibsTest, FailsWhereLibsGivesNothing) {
+  struct Case {
+    const char* frontMatter;
+    const char* error;  // nullptr: reads as Libs does
+  } cases[] = {
+      {"", nullptr},
+      {"---\n---\n", nullptr},
+      {"---\n# only a comment\n---\n", nullptr},
+      {"---\ntitle: x\nlibs:\n  a: 1.0.0\n---\n", nullptr},
+      {"---\nlibs:\n  a: [1\n---\n", "the front matter is not readable YAML: "},
+      {"---\nlibs:\n\ta: 1\n---\n", "the front matter is not readable YAML: "},
+      {"---\nlibs: [a, b]\n---\n", "the front matter's libs is not a mapping of package names to versions"},
+      {"---\nlibs:\n  [a]: 1\n---\n", "the front matter's libs is not a mapping of package names to versions"},
+      {"---\n- libs\n---\n", "the front matter is not a YAML mapping"},
+      {"---\njust text\n---\n", "the front matter is not a YAML mapping"},
+  };
+  for (const Case& c : cases) {
+    Document document = withFrontMatter(c.frontMatter);
+    Result<LibMap> read = readLibs(document);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(read.ok()) << c.frontMatter << ": " << read.error();
+      EXPECT_EQ(read.value(), libs(document)) << c.frontMatter;
+    } else {
+      ASSERT_FALSE(read.ok()) << c.frontMatter;
+      EXPECT_EQ(read.error().rfind(c.error, 0), 0u) << c.frontMatter << ": " << read.error();
+      EXPECT_EQ(libs(document), LibMap{}) << c.frontMatter;
+    }
+  }
+}
+
 TEST(FrontMatterTest, NeedsExactDelimiterLines) {
   EXPECT_EQ(frontMatter("---\na\n---\nrest").size(), 10u);
   EXPECT_EQ(frontMatter("---\r\n...\r\n").size(), 10u);

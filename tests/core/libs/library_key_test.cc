@@ -115,5 +115,25 @@ TEST(Quoted, EscapesLikeGoQuoting) {
   for (const Case& c : cases) EXPECT_EQ(text::quoted(c.text), c.quoted);
 }
 
+TEST(MajorOf, TakesTheFirstNumberAfterRangeSigns) {
+  struct Case {
+    const char* version;
+    const char* major;
+  } cases[] = {
+      {"1.4.0", "1"}, {"^1.4.0", "1"},      {"~2.0.1", "2"},    {"v3.1", "3"}, {"=4.0.0", "4"}, {"^~v=10.2", "10"},
+      {"5", "5"},     {"latest", "latest"}, {">=1.2.0", ">=1"}, {"", ""},      {"^", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(majorOf(c.version), c.major) << c.version;
+  // The front matter's and the registry's forms of the same major compare equal; another major differs.
+  EXPECT_EQ(majorOf("^1.4.0"), majorOf("1.9.0"));
+  EXPECT_NE(majorOf("^1.4.0"), majorOf("2.0.1"));
+}
+
+TEST(IsPinnableVersion, RefusesWhatTheFrontMatterCannotHold) {
+  for (const char* good : {"1.2.3", "^1.2.0", "1.0.0-rc.1+build.5", "latest", ">=1 <2", "npm:other@1"})
+    EXPECT_TRUE(isPinnableVersion(good)) << good;
+  for (const char* bad : {"", "1.0\"", "1.0\\", "1.0\n", "1.0\t", "\x7f"}) EXPECT_FALSE(isPinnableVersion(bad)) << bad;
+}
+
 }  // namespace
 }  // namespace tovrel::libs
