@@ -81,6 +81,7 @@ int serve(const CommandLine& commandLine, std::unique_ptr<tovrel::shell::SingleI
   serveOptions.port = commandLine.port;
   tovrel::shell::http::ServeShell shell(methods, serveOptions);
   notebook.attachShell(&shell);
+  notebook.serviceStartup();
   auto started = shell.start();
   if (!started) {
     std::cerr << "TovrelKit: " << started.error() << "\n";
@@ -118,6 +119,7 @@ int desktop(const CommandLine& commandLine, std::unique_ptr<tovrel::shell::Singl
 #endif
   gtk::GtkShell shell(methods, std::move(shellOptions));
   notebook.attachShell(&shell);
+  notebook.serviceStartup();
   if (instance) {
     // Hand-overs wait on the main loop, which runs only once the window exists.
     instance->listen([&](tovrel::shell::Handover handover) {

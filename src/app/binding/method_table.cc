@@ -145,6 +145,12 @@ MethodTable::MethodTable(Notebook& nb) {
       [&nb](string s, string cell, string code) { return nb.runGo(s, cell, code); });
   add("FormatGo", {"code"}, [&nb](string code) { return nb.formatGo(code); });
 
+  // PHP cells.
+  add("PHPStatus", {}, [&nb]() { return nb.phpStatus(); });
+  add("InstallPHP", {}, [&nb]() { return nb.installPhp(); });
+  add("RemovePHP", {}, [&nb]() { return nb.removePhp(); });
+  add("RunPHP", {"session", "code"}, [&nb](string s, string code) { return nb.runPhp(s, code); });
+
   // Recent files and search.
   add("Recent", {}, [&nb]() { return nb.recent(); });
   add("AddRecent", {"path", "name"}, [&nb](string path, string name) { return nb.addRecent(path, name); });

@@ -111,8 +111,8 @@ void Notebook::confirmClose() {
   if (Shell* shell = shell_.load()) shell->quit();
 }
 
-void Notebook::emit(std::string_view name) {
-  if (Shell* shell = shell_.load()) shell->emit(name, nullptr);
+void Notebook::emit(std::string_view name, const nlohmann::json& payload) {
+  if (Shell* shell = shell_.load()) shell->emit(name, payload);
 }
 
 // The recent-files list and the search across documents.

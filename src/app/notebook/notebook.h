@@ -20,6 +20,7 @@
 
 #include "app/desktop/file_association.h"
 #include "app/notebook/go_run.h"
+#include "app/notebook/php_run.h"
 #include "app/recent/recent_files.h"
 #include "app/notebook/run_records.h"
 #include "app/recent/search.h"
@@ -34,6 +35,7 @@
 #include "core/document/json.h"
 #include "core/gocell/tools_client.h"
 #include "core/libs/cache.h"
+#include "core/phpcell/runner.h"
 #include "core/result.h"
 
 namespace tovrel::app {
@@ -76,6 +78,8 @@ class Notebook {
   void attachShell(Shell* shell) { shell_.store(shell); }
 
   // Lifecycle hooks, not bound.
+  // Starts the background compilation of an installed PHP runtime.
+  void serviceStartup();
   void serviceShutdown();
   void queueOpen(std::string path);
 
@@ -134,6 +138,13 @@ class Notebook {
   Result<GoRun> runGo(const std::string& session, const std::string& cellId, const std::string& code);
   FormatResult formatGo(const std::string& code);
 
+  // PHP cells: the runtime (installed on request; "php-progress" events report the
+  // download) and runs against the session database.
+  phpcell::Status phpStatus();
+  Result<void> installPhp();
+  Result<void> removePhp();
+  Result<PhpRun> runPhp(const std::string& session, const std::string& code);
+
   // Recent files and search.
   std::vector<RecentFile> recent();
   Result<void> addRecent(const std::string& path, const std::string& name);
@@ -152,7 +163,9 @@ class Notebook {
  private:
   Result<std::shared_ptr<db::Db>> at(const std::string& id, const std::string& state);
   Result<std::string> askSavePath(const std::string& suggestedName);
-  void emit(std::string_view name);
+  void emit(std::string_view name, const nlohmann::json& payload = nullptr);
+  // The PHP runtime, one per application, made on first use.
+  phpcell::Runner& php();
   // The checker and formatter service, one per application, made on first use.
   gocell::ToolsClient& goTools();
 
@@ -168,6 +181,9 @@ class Notebook {
 
   std::once_flag goToolsOnce_;
   std::unique_ptr<gocell::ToolsClient> goTools_;  // set once by goTools()
+
+  std::once_flag phpOnce_;
+  std::unique_ptr<phpcell::Runner> php_;  // set once by php()
 
   std::atomic<bool> dirty_{false};
   std::atomic<bool> forceClose_{false};

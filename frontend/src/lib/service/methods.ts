@@ -106,10 +106,10 @@ export type MethodResult<M extends MethodName> = ServiceMethods[M]['result'];
 
 /**
  * Methods that the page calls but the service does not offer yet: their calls fail with
- * "unknown method" until it does (a PHP cell, a document that imports libraries, adding a
- * library). Drop a name here once the service serves it.
+ * "unknown method" until it does (a document that imports libraries, adding a library). Drop
+ * a name here once the service serves it.
  */
-export const notYetServed: readonly MethodName[] = ['AddLib', 'ResolveLibs', 'RunPHP', 'PHPStatus', 'InstallPHP', 'RemovePHP'];
+export const notYetServed: readonly MethodName[] = ['AddLib', 'ResolveLibs'];
 
 /** Every method name of the map, at run time (the compiler keeps this list complete). */
 export const methodNames: readonly MethodName[] = Object.keys({

@@ -1,0 +1,58 @@
+// PHP cells: the runtime's status, its installation and removal, and runs against the
+// session's live database.
+#include "app/desktop/config_paths.h"
+#include "app/notebook/notebook.h"
+#include "app/notebook/shell.h"
+#include "core/gocell/helper_path.h"
+
+namespace tovrel::app {
+
+void to_json(nlohmann::json& out, const PhpRun& run) {
+  out = nlohmann::json{{"output", run.output}, {"error", nullptr}, {"notInstalled", run.notInstalled}};
+  if (run.error) out["error"] = *run.error;
+}
+
+phpcell::Runner& Notebook::php() {
+  std::call_once(phpOnce_, [this] {
+    std::filesystem::path dir =
+        options_.cacheDir.empty() ? phpCacheDir() : std::filesystem::path(options_.cacheDir) / "php";
+    std::string helper = options_.goHelperPath;
+    std::string unavailable;
+    if (helper.empty()) {
+      auto found = gocell::helperPath();
+      if (found)
+        helper = found.value();
+      else
+        unavailable = found.error();
+    }
+    php_ = std::make_unique<phpcell::Runner>(dir.string(), std::move(helper), std::move(unavailable));
+  });
+  return *php_;
+}
+
+void Notebook::serviceStartup() { php().prepare(); }
+
+phpcell::Status Notebook::phpStatus() { return php().status(); }
+
+Result<void> Notebook::installPhp() {
+  // The host reports about every 256 KiB and at the full size; each report is one event.
+  return php().install([this](int64_t bytes) { emit("php-progress", bytes); });
+}
+
+Result<void> Notebook::removePhp() { return php().remove(); }
+
+Result<PhpRun> Notebook::runPhp(const std::string& id, const std::string& code) {
+  auto current = session(id);
+  if (!current) return fail(current.error());
+  // The live database as it is now: a reset during the run replaces it, and what the run
+  // gives back then goes to the discarded one.
+  std::shared_ptr<db::Db> live = current.value()->live();
+  auto outcome = php().run(code, *live);
+  if (!outcome) {
+    if (outcome.error() == phpcell::kNotInstalled) return PhpRun{"", std::nullopt, true};
+    return fail(outcome.error());
+  }
+  return PhpRun{std::move(outcome->output), std::move(outcome->error), false};
+}
+
+}  // namespace tovrel::app
