@@ -75,6 +75,7 @@ GtkShell::GtkShell(app::Service& service, GtkShellOptions options)
 
 GtkShell::~GtkShell() {
   choosers_.closeAll();
+  watchdog_.reset();
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
   if (pool_) g_thread_pool_free(pool_, TRUE, TRUE);
   if (contentManager_) g_object_unref(contentManager_);
@@ -122,6 +123,10 @@ Result<void> GtkShell::show() {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  // No accelerated compositing: a notebook page gains nothing visible from it, while the GL
+  // compositor costs about 80 MiB over the window's processes and part of a second at start
+  // (measured under Xvfb against a bare web view; canvas and WebGL stay available).
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_web_view_set_background_color(view_, &kBackground);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
@@ -144,6 +149,7 @@ Result<void> GtkShell::show() {
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
+  watchdog_ = std::make_unique<PageWatchdog>(view_, window_, std::string(kStartUri), options_.pageWatchdog);
   webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
   gtk_widget_show_all(GTK_WIDGET(window_));
   return {};
@@ -232,6 +238,7 @@ gboolean GtkShell::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
 void GtkShell::onDestroy(GtkWidget*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   shell->choosers_.closeAll();  // no dialog may come up for a window that is gone
+  shell->watchdog_.reset();      // before the view goes
   shell->window_ = nullptr;
   shell->view_ = nullptr;
   if (shell->loop_) g_main_loop_quit(shell->loop_);

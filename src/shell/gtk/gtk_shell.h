@@ -12,6 +12,9 @@
 // page). New windows are refused; http(s) addresses go to the system browser only through the
 // page's openURL message. Developer tools are on only when asked for (debug builds).
 //
+// A page that stops answering (a web cell's endless loop holds the one web process) is noticed
+// by the page watchdog, which offers to restart the front end (page_watchdog.h).
+//
 // Use (main thread):
 //   gtk_init(...); GtkShell shell(service, options); shell.show(); shell.run();
 #pragma once
@@ -27,6 +30,7 @@
 #include "app/binding/service.h"
 #include "core/result.h"
 #include "shell/gtk/file_chooser.h"
+#include "shell/gtk/page_watchdog.h"
 #include "shell/static_files.h"
 #include "app/notebook/shell.h"
 
@@ -50,6 +54,8 @@ struct GtkShellOptions {
   std::function<bool()> closeBlocked;
   // The process's icon name (the desktop entry's Icon).
   std::string iconName = "tovrelkit";
+  // When a page that does not answer is noticed (page_watchdog.h).
+  PageWatchdogOptions pageWatchdog;
 };
 
 class GtkShell final : public app::Shell {
@@ -80,6 +86,7 @@ class GtkShell final : public app::Shell {
   GtkWindow* window() const { return window_; }
   WebKitWebView* webView() const { return view_; }
   const std::string& secretForTests() const { return secret_; }
+  PageWatchdog* pageWatchdogForTests() const { return watchdog_.get(); }
 
  private:
   static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
@@ -103,6 +110,7 @@ class GtkShell final : public app::Shell {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* contentManager_ = nullptr;
   GMainLoop* loop_ = nullptr;
+  std::unique_ptr<PageWatchdog> watchdog_;  // lives while the view does
   std::atomic<bool> quitting_{false};
   // Closures queued for the main loop hold this and find null once the shell is gone.
   std::shared_ptr<GtkShell*> alive_;

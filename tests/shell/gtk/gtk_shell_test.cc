@@ -73,6 +73,7 @@ class GtkShellTest : public ::testing::Test {
     recording_ = std::make_unique<RecordingService>(*methods_);
     GtkShellOptions shellOptions;
     shellOptions.closeBlocked = [this] { return notebook_->blockClose(); };
+    shellOptions.pageWatchdog = watchdogOptions_;
     shell_ = std::make_unique<GtkShell>(*recording_, std::move(shellOptions));
     notebook_->attachShell(shell_.get());
     ASSERT_TRUE(shell_->show());
@@ -146,6 +147,8 @@ class GtkShellTest : public ::testing::Test {
     return count;
   }
 
+  // The default patience: the page-watchdog tests below shorten it.
+  PageWatchdogOptions watchdogOptions_;
   fs::path root_;
   std::unique_ptr<app::Notebook> notebook_;
   std::unique_ptr<app::MethodTable> methods_;
@@ -351,6 +354,51 @@ TEST_F(GtkShellTest, NativeDialogsHoldOnlyTheirCallerAndAnswerThePath) {
   opening.join();
   ASSERT_TRUE(openPath) << openPath.error();
   EXPECT_EQ(*openPath, "");
+}
+
+// The page watchdog with a short patience: the page stands still for 1.5 s before the question.
+class PageWatchdogTest : public GtkShellTest {
+ protected:
+  PageWatchdogTest() { watchdogOptions_ = {200, 1500}; }
+
+  GtkDialog* question() { return shell_->pageWatchdogForTests()->questionForTests(); }
+};
+
+TEST_F(PageWatchdogTest, APageThatSpinsIsRestartedOnConsentAndTheFrontEndComesBack) {
+  evaluate("window.__before = 1; true");
+  // The page's one script thread spins, as a web cell's endless loop makes it (the cell's frame
+  // runs in the same web process).
+  evaluate("setTimeout(() => { while (true) {} }, 50); true");
+  ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "the watchdog never asked";
+  EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(question())));
+
+  // Waiting: the question goes, and comes again while the page still does not answer.
+  gtk_dialog_response(question(), PageWatchdog::kWait);
+  EXPECT_EQ(question(), nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "no second question";
+
+  gtk_dialog_response(question(), PageWatchdog::kRestart);
+  EXPECT_EQ(shell_->pageWatchdogForTests()->restarts(), 1);
+  // A fresh web process with the front end: the start page and the bridge are back, the old
+  // page's state is gone. (The front end restores its documents from the crash backup at start.)
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        return evaluate("typeof window.__tovrelReceive === 'function' && document.querySelector('h1') !== null") ==
+               "true";
+      },
+      40s))
+      << "the front end did not come back";
+  EXPECT_EQ(evaluate("typeof window.__before"), "\"undefined\"");
+  EXPECT_EQ(question(), nullptr);
+}
+
+TEST_F(PageWatchdogTest, APageThatIsOnlyBusyTakesTheQuestionBackAndKeepsItsState) {
+  evaluate(R"(window.__kept = 'yes';
+    setTimeout(() => { const end = Date.now() + 4000; while (Date.now() < end) {} }, 50); true)");
+  ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "the watchdog never asked";
+  ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; })) << "the question stayed after the page answered";
+  EXPECT_EQ(evaluate("window.__kept"), "\"yes\"");
+  EXPECT_EQ(shell_->pageWatchdogForTests()->restarts(), 0);
 }
 
 }  // namespace

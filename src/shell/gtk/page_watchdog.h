@@ -1,0 +1,76 @@
+// The way out of a frozen application page on the desktop. WebKitGTK runs the sandboxed page
+// frames of web cells in the application page's own web process, so a cell script that never
+// returns (`while (true) {}`) stops the whole window from answering: the front end's Stop
+// cannot even be clicked. The watchdog notices, asks the user in a native dialog, and on
+// consent ends the web process and loads the front end again, which restores every document
+// from the crash backup (written two seconds after the last change, so at most the last two
+// seconds of typing can be lost; the dialog says so).
+//
+// Noticing: once the front end has loaded, the watchdog evaluates a trivial script in the page
+// every probe interval; a probe left unanswered for `patience` (or WebKit reporting the web
+// process unresponsive) brings up the question. A probe that is answered while the question
+// is up closes it again (the page was only busy). "Wait" asks again after another `patience`.
+//
+// Threads: main loop only. The view and the window must outlive the watchdog.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace tovrel::shell::gtk {
+
+struct PageWatchdogOptions {
+  guint probeIntervalMs = 1000;
+  // How long an unanswered probe may wait before the user is asked.
+  guint patienceMs = 5000;
+};
+
+class PageWatchdog {
+ public:
+  // The answers of the question dialog.
+  enum Response { kWait = 1, kRestart = 2 };
+
+  PageWatchdog(WebKitWebView* view, GtkWindow* window, std::string startUri, PageWatchdogOptions options);
+  ~PageWatchdog();
+  PageWatchdog(const PageWatchdog&) = delete;
+  PageWatchdog& operator=(const PageWatchdog&) = delete;
+
+  // The question while it is shown, else null (for tests, which answer it with gtk_dialog_response).
+  GtkDialog* questionForTests() const { return question_; }
+  // How often the page was restarted.
+  int restarts() const { return restarts_; }
+
+ private:
+  static gboolean onTick(gpointer self);
+  static void onProbeAnswered(GObject* view, GAsyncResult* result, gpointer self);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void onResponsiveChanged(GObject*, GParamSpec*, gpointer self);
+  static void onResponse(GtkDialog*, gint response, gpointer self);
+
+  void probe();
+  void ask();
+  void dismiss();
+  void restart();
+  void forgetProbe();
+
+  WebKitWebView* view_;
+  GtkWindow* window_;
+  std::string startUri_;
+  PageWatchdogOptions options_;
+  guint tick_ = 0;
+  gulong loadHandler_ = 0;
+  gulong responsiveHandler_ = 0;
+  // Probes run only while a loaded front end is shown.
+  bool loaded_ = false;
+  // The probe under way: its cancellable (cancelled when it no longer counts) and when it went out.
+  GCancellable* probe_ = nullptr;
+  gint64 probeSentUs_ = 0;
+  // When the user last chose to wait (0: never since the page last answered).
+  gint64 waitedSinceUs_ = 0;
+  GtkDialog* question_ = nullptr;
+  int restarts_ = 0;
+};
+
+}  // namespace tovrel::shell::gtk
