@@ -95,6 +95,19 @@ MethodTable::MethodTable(Notebook& nb) {
   add("LoadBackup", {}, [&nb]() { return nb.loadBackup(); });
   add("ClearBackup", {}, [&nb]() { return nb.clearBackup(); });
 
+  // Libraries of JavaScript cells.
+  add("ResolveLibs", {"frontMatter", "specifiers"},
+      [&nb](string frontMatter, Strings specifiers) { return nb.resolveLibs(frontMatter, specifiers); });
+  add("AddLib", {"frontMatter", "newline", "name"},
+      [&nb](string frontMatter, string newline, string name) { return nb.addLib(frontMatter, newline, name); });
+  add("SetLibVersions", {"frontMatter", "newline", "changes"},
+      [&nb](string frontMatter, string newline, std::map<string, string> changes) {
+        return nb.setLibVersions(frontMatter, newline, changes);
+      });
+  add("LibList", {"frontMatter", "specifiers", "latest"}, [&nb](string frontMatter, Strings specifiers, bool latest) {
+    return nb.libList(frontMatter, specifiers, latest);
+  });
+
   // Sessions.
   add("Checkpoint", {"session", "cellId"}, [&nb](string s, string cell) { return nb.checkpoint(s, cell); });
   add("RestoreState", {"session", "state"}, [&nb](string s, string state) { return nb.restoreState(s, state); });

@@ -9,6 +9,7 @@
 
 #include "core/files/file_io.h"
 #include "core/libs/block_codec.h"
+#include "core/libs/import_scan.h"
 #include "core/libs/library_key.h"
 
 namespace tovrel::app {
@@ -40,9 +41,16 @@ document::Document parseDocument(std::string_view text, libs::Manager& libs) {
 std::string renderDocument(const document::Document& doc, const std::vector<std::string>& specifiers,
                            const libs::Manager& libs) {
   const std::map<std::string, std::string> pinned = document::libs(doc);
+  // The front end gathers the specifiers of the cells it could parse; a JavaScript cell with
+  // a syntax error at this moment still needs its libraries, so its import lines count too.
+  std::vector<std::string> wanted = specifiers;
+  for (const document::Cell& cell : doc.cells) {
+    if (cell.kind != document::Kind::kCode || cell.lang != "js") continue;
+    for (std::string& specifier : libs::scanImports(cell.body)) wanted.push_back(std::move(specifier));
+  }
   std::vector<document::Embedded> blocks;
   std::set<std::string> seenKeys;
-  for (const std::string& specifier : specifiers) {
+  for (const std::string& specifier : wanted) {
     auto [name, subpath] = libs::splitSpecifier(specifier);
     auto version = pinned.find(name);
     if (version == pinned.end()) continue;

@@ -26,8 +26,9 @@ Result<document::Document> loadDocument(const std::filesystem::path& path, libs:
 document::Document parseDocument(std::string_view text, libs::Manager& libs);
 
 // The file text of the document with one embedded block per library that a specifier
-// needs: the package must be pinned in the front matter and its module cached (others are
-// left out). Blocks are keyed name@version+subpath, each key once, sorted by key; they
+// needs, the given specifiers and those imported by the document's JavaScript cells (a plain
+// scan, so a cell that does not parse keeps its libraries): the package must be pinned in the
+// front matter and its module cached (others are left out). Blocks are keyed name@version+subpath, each key once, sorted by key; they
 // replace any blocks the document held. Never fails.
 std::string renderDocument(const document::Document& doc, const std::vector<std::string>& specifiers,
                            const libs::Manager& libs);

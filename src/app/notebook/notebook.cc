@@ -7,6 +7,8 @@
 
 #include "app/desktop/config_paths.h"
 #include "app/desktop/desktop.h"
+#include "core/gocell/helper_path.h"
+#include "core/libs/helper_service.h"
 
 namespace tovrel::app {
 
@@ -27,11 +29,36 @@ std::filesystem::path libsCacheDirOf(const NotebookOptions& options) {
   return dir / "libs";
 }
 
+// The library service the options name, else the Go helper's (its process starts on the
+// first request).
+std::shared_ptr<libs::LibraryService> libraryServiceOf(const NotebookOptions& options) {
+  if (options.libraryService) return options.libraryService;
+  std::string unavailable;
+  std::vector<std::string> command = helperCommand(options, "libs", unavailable);
+  return std::make_shared<libs::HelperService>(std::move(command), std::move(unavailable));
+}
+
 }  // namespace
+
+std::vector<std::string> helperCommand(const NotebookOptions& options, const char* subcommand,
+                                       std::string& unavailable) {
+  std::string helper = options.goHelperPath;
+  if (helper.empty()) {
+    auto found = gocell::helperPath();
+    if (!found) {
+      unavailable = found.error();
+      return {};
+    }
+    helper = found.value();
+  }
+  return {helper, subcommand};
+}
 
 // Nothing is created on disk here: directories appear when something is written.
 Notebook::Notebook(NotebookOptions options)
-    : options_(std::move(options)), libs_(libsCacheDirOf(options_)), recent_(recentListPath(options_)) {
+    : options_(std::move(options)),
+      libs_(libsCacheDirOf(options_), libraryServiceOf(options_)),
+      recent_(recentListPath(options_)) {
   if (auto backup = backupPath(options_.backupPath, recent_.listPath())) backupPath_ = backup->string();
 }
 

@@ -20,6 +20,7 @@
 
 #include "app/desktop/file_association.h"
 #include "app/notebook/go_run.h"
+#include "app/notebook/libs_records.h"
 #include "app/notebook/php_run.h"
 #include "app/recent/recent_files.h"
 #include "app/notebook/run_records.h"
@@ -35,6 +36,7 @@
 #include "core/document/json.h"
 #include "core/gocell/tools_client.h"
 #include "core/libs/cache.h"
+#include "core/libs/library_service.h"
 #include "core/phpcell/runner.h"
 #include "core/result.h"
 
@@ -62,10 +64,17 @@ struct NotebookOptions {
   // The command that starts a session's Go worker; empty: this executable with the single
   // argument "--gocell-worker".
   std::vector<std::string> goWorkerCommand;
-  // The Go helper (for the checker and formatter service); empty: $TOVRELKIT_HELPER, else
-  // tovrelkit-helper beside this executable.
+  // The Go helper (for the checker and formatter service and the library service); empty:
+  // $TOVRELKIT_HELPER, else tovrelkit-helper beside this executable.
   std::string goHelperPath;
+  // What builds libraries and asks the registry; null: the Go helper's library service.
+  std::shared_ptr<libs::LibraryService> libraryService;
 };
+
+// The command that starts a service of the Go helper (`<helper> <subcommand>`), or nothing
+// with the reason in unavailable when no helper can be found.
+std::vector<std::string> helperCommand(const NotebookOptions& options, const char* subcommand,
+                                       std::string& unavailable);
 
 class Notebook {
  public:
@@ -133,6 +142,14 @@ class Notebook {
                                     const std::string& suggestedName, const std::string& flavour);
   Result<std::optional<db::ImportedCsv>> importCsv();
   Result<db::ImportedCsv> prepareCsvData(const std::string& fileName, const std::string& base64);
+
+  // Libraries of JavaScript cells.
+  LibsResult resolveLibs(const std::string& frontMatter, const std::vector<std::string>& specifiers);
+  Result<FrontMatterResult> addLib(const std::string& frontMatter, const std::string& newline, const std::string& name);
+  Result<std::string> setLibVersions(const std::string& frontMatter, const std::string& newline,
+                                     const std::map<std::string, std::string>& changes);
+  std::vector<LibInfo> libList(const std::string& frontMatter, const std::vector<std::string>& specifiers,
+                               bool lookUpLatest);
 
   // Go cells.
   Result<GoRun> runGo(const std::string& session, const std::string& cellId, const std::string& code);

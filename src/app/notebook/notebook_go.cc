@@ -3,7 +3,6 @@
 
 #include "app/notebook/go_run.h"
 #include "app/notebook/notebook.h"
-#include "core/gocell/helper_path.h"
 
 namespace tovrel::app {
 
@@ -65,17 +64,8 @@ gocell::DbHandler databaseOf(std::shared_ptr<Session> session) {
 
 gocell::ToolsClient& Notebook::goTools() {
   std::call_once(goToolsOnce_, [this] {
-    std::string helper = options_.goHelperPath;
     std::string unavailable;
-    if (helper.empty()) {
-      auto found = gocell::helperPath();
-      if (found)
-        helper = found.value();
-      else
-        unavailable = found.error();
-    }
-    std::vector<std::string> command;
-    if (!helper.empty()) command = {helper, "gotools"};
+    std::vector<std::string> command = helperCommand(options_, "gotools", unavailable);
     goTools_ = std::make_unique<gocell::ToolsClient>(std::move(command), std::move(unavailable));
   });
   return *goTools_;

@@ -151,6 +151,20 @@ TEST_F(DocumentFilesTest, RenderEmbedsCachedPinnedLibrariesOnceSortedByKey) {
   EXPECT_EQ(renderDocument(rendered, {"lodash"}, cache_), renderDocument(doc, {"lodash"}, cache_));
 }
 
+// The front end sends the specifiers of the cells it could parse; a cell with a syntax error
+// at the moment of saving keeps its libraries through its import lines.
+TEST_F(DocumentFilesTest, RenderKeepsTheLibrariesOfACellThatDoesNotParse) {
+  ASSERT_TRUE(cache_.store(lodash_, "L").ok());
+  ASSERT_TRUE(cache_.store(button_, "B").ok());
+  document::Document doc = document::parse(
+      "---\nlibs:\n  lodash: 4.17.21\n  \"@scope/ui\": 2.0.0\n---\n"
+      "```js\nimport { chunk } from \"lodash\"\nconst = ;\n```\n"
+      "```html\n<script type=\"module\">import '@scope/ui/button'</script>\n```\n");
+  std::vector<document::Embedded> blocks = document::embeddedLibs(document::parse(renderDocument(doc, {}, cache_)));
+  ASSERT_EQ(blocks.size(), 1u);  // only JavaScript cells import libraries
+  EXPECT_EQ(blocks[0].key, "lodash@4.17.21");
+}
+
 TEST_F(DocumentFilesTest, RenderWithoutCachedLibrariesIsTheSerialisedDocument) {
   document::Document doc = document::parse(kPlainText);
   EXPECT_EQ(renderDocument(doc, imports_, cache_), kPlainText);

@@ -96,6 +96,8 @@ TEST_F(NotebookTest, EveryMethodOfTheCatalogueIsBound) {
                                        "SetDirty",
                                        "TableCSV",
                                        "TakeOpenRequests"};
+  // The methods of JavaScript cells' libraries.
+  expected.insert(expected.end(), {"AddLib", "LibList", "ResolveLibs", "SetLibVersions"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(table_.names(), expected);
 

@@ -14,7 +14,7 @@ import type { PHPStatus } from '../php/phpRuntime.svelte';
 import type { FileAssociation } from '../shell/association.svelte';
 import type { RecentFile } from '../start/recent.svelte';
 import type { DocumentRecord } from '../store/types';
-import type { KeyCheck, Rebuild, SearchFile } from './records';
+import type { KeyCheck, LibInfo, Rebuild, SearchFile } from './records';
 
 /** A method's positional arguments and its answer. */
 interface Method<Args extends unknown[], Answer> {
@@ -88,6 +88,9 @@ export interface ServiceMethods {
   RemovePHP: Method<[], null>;
   ResolveLibs: Method<[frontMatter: string, specifiers: readonly string[]], LibsResult>;
   AddLib: Method<[frontMatter: string, newline: string, name: string], FrontMatterResult>;
+  /** A non-empty version pins the package to it, an empty one removes the package. */
+  SetLibVersions: Method<[frontMatter: string, newline: string, changes: Readonly<Record<string, string>>], string>;
+  LibList: Method<[frontMatter: string, specifiers: readonly string[], latest: boolean], LibInfo[]>;
 
   // Recent files, search and the file association.
   Recent: Method<[], RecentFile[]>;
@@ -106,10 +109,9 @@ export type MethodResult<M extends MethodName> = ServiceMethods[M]['result'];
 
 /**
  * Methods that the page calls but the service does not offer yet: their calls fail with
- * "unknown method" until it does (a document that imports libraries, adding a library). Drop
- * a name here once the service serves it.
+ * "unknown method" until it does. Drop a name here once the service serves it.
  */
-export const notYetServed: readonly MethodName[] = ['AddLib', 'ResolveLibs'];
+export const notYetServed: readonly MethodName[] = [];
 
 /** Every method name of the map, at run time (the compiler keeps this list complete). */
 export const methodNames: readonly MethodName[] = Object.keys({
@@ -156,6 +158,8 @@ export const methodNames: readonly MethodName[] = Object.keys({
   RemovePHP: true,
   ResolveLibs: true,
   AddLib: true,
+  SetLibVersions: true,
+  LibList: true,
   Recent: true,
   AddRecent: true,
   RemoveRecent: true,

@@ -32,6 +32,21 @@ export interface Rebuild {
   foreignKey?: ForeignKeyChange;
 }
 
+/** One row of LibList: a library the document pins. All keys are always present. */
+export interface LibInfo {
+  name: string;
+  /** As pinned in the front matter. */
+  version: string;
+  /** What its cached modules add to the saved document (their embedded form), in bytes. */
+  bytes: number;
+  /** The registry's latest version; empty when not asked or not known. */
+  latest: string;
+  /** The latest version has another major number than the pinned one. */
+  major: boolean;
+  /** Why the latest version could not be had; empty otherwise. */
+  error: string;
+}
+
 /** One matching line of a searched document. */
 export interface SearchHit {
   /** 1-based line number. */
