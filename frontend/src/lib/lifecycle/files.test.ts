@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { setBridge } from '../bridge';
 import { i18n } from '../i18n';
 import { alertQueue } from '../shell/dialogs.svelte';
@@ -107,6 +107,17 @@ describe('open', () => {
     expect(docs.isDirty(doc)).toBe(false);
     expect(service.methods().filter((m) => m !== 'Recent')).toEqual(['Load', 'AddRecent', 'Reset']);
     expect(service.argsOf('AddRecent')).toEqual([['/home/a/notes.tovrel', '']]);
+  });
+
+  it('leaves the session to a run started while the file was being recorded as recent', async () => {
+    let recorded = () => {};
+    service.handlers.AddRecent = () => new Promise<null>((resolve) => (recorded = () => resolve(null)));
+    const opening = open('/home/a/notes.tovrel');
+    await vi.waitFor(() => expect(service.methods()).toContain('AddRecent'));
+    docs.active.runId += 1; // what starting a run does; its preparation resets the session
+    recorded();
+    await opening;
+    expect(service.methods()).not.toContain('Reset');
   });
 
   it('only switches to the tab of a path that is already open', async () => {

@@ -25,9 +25,13 @@ export async function showLoaded(
   docs.load(parsed, path, doc);
   doc.example = false;
   doc.displayName = displayName;
+  const runIdAtLoad = doc.runId;
   await recent.add(path, displayName);
   await tick();
-  await resetSession(doc);
+  // The tab is on screen from the load on. A run the user started meanwhile has reset the
+  // session itself (a run prepares by resetting); resetting now would cancel that run and empty
+  // the database under it.
+  if (doc.runId === runIdAtLoad) await resetSession(doc);
   return doc;
 }
 
