@@ -75,7 +75,13 @@ function goToolchainEntry(guessName) {
   const file = existsSync(root) ? pickLicenceFile(readdirSync(root)) : undefined;
   if (!file) throw new Error(`licences: the Go distribution at ${root} has no licence file`);
   const text = readFileSync(join(root, file), 'utf8').trim();
-  return { name: 'Go (runtime and standard library)', version, license: guessName(text) || 'see text', url: 'https://go.dev/', text };
+  return {
+    name: 'Go (runtime and standard library)',
+    version,
+    license: guessName(text) || 'see text',
+    url: 'https://go.dev/',
+    text,
+  };
 }
 
 /**

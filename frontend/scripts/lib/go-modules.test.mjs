@@ -47,27 +47,37 @@ describe('goEntries', () => {
   } catch {
     goAvailable = false;
   }
-  it('lists the Go distribution and the modules that the helper imports, with their licence files', { skip: !goAvailable && 'go is not installed' }, () => {
-    const write = (path, text) => {
-      mkdirSync(join(root, path, '..'), { recursive: true });
-      writeFileSync(join(root, path), text);
-    };
-    write('dep/go.mod', 'module example.com/dep\n\ngo 1.21\n');
-    write('dep/dep.go', 'package dep\n\nfunc Answer() int { return 42 }\n');
-    write('dep/LICENSE', 'Permission is hereby granted, free of charge, to any person obtaining a copy\n');
-    write('unused/go.mod', 'module example.com/unused\n\ngo 1.21\n');
-    write('helper/go.mod', 'module example.com/helper\n\ngo 1.21\n\nrequire example.com/dep v0.0.0\n\nreplace example.com/dep => ../dep\n');
-    write('helper/main.go', 'package main\n\nimport (\n\t"fmt"\n\t"example.com/dep"\n)\n\nfunc main() { fmt.Println(dep.Answer()) }\n');
-    const entries = goEntries(join(root, 'helper'), guessLicenceName);
-    const goVersion = execFileSync('go', ['env', 'GOVERSION'], { encoding: 'utf8' }).trim().replace(/^go/, '');
-    assert.deepEqual(
-      entries.map(({ name, version, license, url }) => ({ name, version, license, url })),
-      [
-        { name: 'Go (runtime and standard library)', version: goVersion, license: 'BSD-3-Clause', url: 'https://go.dev/' },
-        { name: 'example.com/dep', version: 'v0.0.0', license: 'MIT', url: 'https://pkg.go.dev/example.com/dep' },
-      ],
-    );
-    assert.match(entries[0].text, /Redistribution and use in source and binary forms/);
-    assert.match(entries[1].text, /^Permission is hereby granted/);
-  });
+  it(
+    'lists the Go distribution and the modules that the helper imports, with their licence files',
+    { skip: !goAvailable && 'go is not installed' },
+    () => {
+      const write = (path, text) => {
+        mkdirSync(join(root, path, '..'), { recursive: true });
+        writeFileSync(join(root, path), text);
+      };
+      write('dep/go.mod', 'module example.com/dep\n\ngo 1.21\n');
+      write('dep/dep.go', 'package dep\n\nfunc Answer() int { return 42 }\n');
+      write('dep/LICENSE', 'Permission is hereby granted, free of charge, to any person obtaining a copy\n');
+      write('unused/go.mod', 'module example.com/unused\n\ngo 1.21\n');
+      write(
+        'helper/go.mod',
+        'module example.com/helper\n\ngo 1.21\n\nrequire example.com/dep v0.0.0\n\nreplace example.com/dep => ../dep\n',
+      );
+      write(
+        'helper/main.go',
+        'package main\n\nimport (\n\t"fmt"\n\t"example.com/dep"\n)\n\nfunc main() { fmt.Println(dep.Answer()) }\n',
+      );
+      const entries = goEntries(join(root, 'helper'), guessLicenceName);
+      const goVersion = execFileSync('go', ['env', 'GOVERSION'], { encoding: 'utf8' }).trim().replace(/^go/, '');
+      assert.deepEqual(
+        entries.map(({ name, version, license, url }) => ({ name, version, license, url })),
+        [
+          { name: 'Go (runtime and standard library)', version: goVersion, license: 'BSD-3-Clause', url: 'https://go.dev/' },
+          { name: 'example.com/dep', version: 'v0.0.0', license: 'MIT', url: 'https://pkg.go.dev/example.com/dep' },
+        ],
+      );
+      assert.match(entries[0].text, /Redistribution and use in source and binary forms/);
+      assert.match(entries[1].text, /^Permission is hereby granted/);
+    },
+  );
 });

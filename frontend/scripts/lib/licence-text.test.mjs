@@ -32,7 +32,10 @@ describe('manifestLicence', () => {
 describe('manifestUrl and repositoryUrl', () => {
   it('prefers an http homepage and otherwise turns the repository into an https address', () => {
     assert.equal(manifestUrl({ homepage: 'https://svelte.dev', repository: 'github:a/b' }), 'https://svelte.dev');
-    assert.equal(manifestUrl({ homepage: 'see README', repository: { url: 'git+https://github.com/a/b.git' } }), 'https://github.com/a/b');
+    assert.equal(
+      manifestUrl({ homepage: 'see README', repository: { url: 'git+https://github.com/a/b.git' } }),
+      'https://github.com/a/b',
+    );
     assert.equal(manifestUrl({}), undefined);
   });
   const cases = [
@@ -54,7 +57,10 @@ describe('guessLicenceName', () => {
     ['                                 Apache License\n                           Version 2.0, January 2004', 'Apache-2.0'],
     ['Permission is hereby granted, free of charge, to any person obtaining a copy', 'MIT'],
     ['Permission to use, copy, modify, and/or distribute this software for any purpose', 'ISC'],
-    ['Redistribution and use in source and binary forms, with or without\n3. Neither the name of the copyright holder', 'BSD-3-Clause'],
+    [
+      'Redistribution and use in source and binary forms, with or without\n3. Neither the name of the copyright holder',
+      'BSD-3-Clause',
+    ],
     ['Redistribution and use in source and binary forms, with or without modification', 'BSD-2-Clause'],
     ["This software is provided 'as-is', without any express or implied\n  warranty.", 'Zlib'],
     ['All rights reserved. Ask us.', ''],
@@ -67,7 +73,13 @@ describe('guessLicenceName', () => {
 describe('sortEntries', () => {
   it('sorts by name ignoring case (capitals first among equals), then by version numerically, without changing its input', () => {
     const entry = (name, version) => ({ name, version, license: 'MIT', text: 'MIT' });
-    const input = [entry('zlib', '1'), entry('Acorn', '8'), entry('acorn', '10'), entry('acorn', '9'), entry('@xyflow/svelte', '1')];
+    const input = [
+      entry('zlib', '1'),
+      entry('Acorn', '8'),
+      entry('acorn', '10'),
+      entry('acorn', '9'),
+      entry('@xyflow/svelte', '1'),
+    ];
     const sorted = sortEntries(input).map((e) => `${e.name}@${e.version}`);
     assert.deepEqual(sorted, ['@xyflow/svelte@1', 'Acorn@8', 'acorn@9', 'acorn@10', 'zlib@1']);
     assert.equal(input[0].name, 'zlib');

@@ -49,7 +49,10 @@ describe('copyrightLicence', () => {
 describe('nativeEntries', () => {
   it('describes every linked library from the installed Debian packages', () => {
     const entries = nativeEntries();
-    assert.deepEqual(entries.map((entry) => entry.name), nativeComponents.map((component) => component.name));
+    assert.deepEqual(
+      entries.map((entry) => entry.name),
+      nativeComponents.map((component) => component.name),
+    );
     for (const entry of entries) {
       assert.match(entry.version, /^\d+(\.\d+)+$/, `${entry.name} version ${entry.version}`);
       assert.notEqual(entry.license, '');

@@ -8,10 +8,19 @@ import { frontendEntries, packageOfModule } from './npm-packages.mjs';
 
 describe('packageOfModule', () => {
   const cases = [
-    ['/w/frontend/node_modules/svelte/src/internal/client/runtime.js', { name: 'svelte', dir: '/w/frontend/node_modules/svelte' }],
-    ['/w/frontend/node_modules/@xyflow/svelte/dist/lib/index.js', { name: '@xyflow/svelte', dir: '/w/frontend/node_modules/@xyflow/svelte' }],
+    [
+      '/w/frontend/node_modules/svelte/src/internal/client/runtime.js',
+      { name: 'svelte', dir: '/w/frontend/node_modules/svelte' },
+    ],
+    [
+      '/w/frontend/node_modules/@xyflow/svelte/dist/lib/index.js',
+      { name: '@xyflow/svelte', dir: '/w/frontend/node_modules/@xyflow/svelte' },
+    ],
     ['/w/frontend/node_modules/a/node_modules/b/index.js', { name: 'b', dir: '/w/frontend/node_modules/a/node_modules/b' }],
-    ['/w/frontend/node_modules/@xyflow/svelte/dist/style.css?inline', { name: '@xyflow/svelte', dir: '/w/frontend/node_modules/@xyflow/svelte' }],
+    [
+      '/w/frontend/node_modules/@xyflow/svelte/dist/style.css?inline',
+      { name: '@xyflow/svelte', dir: '/w/frontend/node_modules/@xyflow/svelte' },
+    ],
     ['C:\\w\\node_modules\\dompurify\\dist\\purify.es.mjs', { name: 'dompurify', dir: 'C:/w/node_modules/dompurify' }],
     ['\0vite/preload-helper.js', { name: 'vite' }],
     ['\0rolldown/runtime.js', { name: 'rolldown' }],
@@ -33,15 +42,31 @@ describe('frontendEntries', () => {
     for (const [name, text] of Object.entries(files)) writeFileSync(join(dir, name), text);
   };
   const modules = join(root, 'node_modules');
-  writePackage(join(modules, 'alpha'), { name: 'alpha', version: '1.2.3', license: 'MIT', repository: 'github:o/alpha' }, {
-    'LICENSE.md': 'Permission is hereby granted, free of charge, to any person\n',
-  });
-  writePackage(join(modules, '@scope', 'beta'), { name: '@scope/beta', version: '2.0.0' }, {
-    COPYING: 'Redistribution and use in source and binary forms, with or without modification',
-  });
+  writePackage(
+    join(modules, 'alpha'),
+    { name: 'alpha', version: '1.2.3', license: 'MIT', repository: 'github:o/alpha' },
+    {
+      'LICENSE.md': 'Permission is hereby granted, free of charge, to any person\n',
+    },
+  );
+  writePackage(
+    join(modules, '@scope', 'beta'),
+    { name: '@scope/beta', version: '2.0.0' },
+    {
+      COPYING: 'Redistribution and use in source and binary forms, with or without modification',
+    },
+  );
   writePackage(join(modules, 'gamma'), { name: 'gamma', version: '0.1.0', license: 'ISC' });
-  writePackage(join(modules, 'gamma', 'node_modules', 'alpha'), { name: 'alpha', version: '1.2.3', license: 'MIT' }, { LICENSE: 'x' });
-  writePackage(join(modules, 'vite'), { name: 'vite', version: '8.0.0', license: 'MIT', homepage: 'https://vite.dev' }, { 'LICENSE.md': 'MIT' });
+  writePackage(
+    join(modules, 'gamma', 'node_modules', 'alpha'),
+    { name: 'alpha', version: '1.2.3', license: 'MIT' },
+    { LICENSE: 'x' },
+  );
+  writePackage(
+    join(modules, 'vite'),
+    { name: 'vite', version: '8.0.0', license: 'MIT', homepage: 'https://vite.dev' },
+    { 'LICENSE.md': 'MIT' },
+  );
   writePackage(join(modules, 'unused'), { name: 'unused', version: '9.9.9', license: 'MIT' });
 
   const entries = frontendEntries(
@@ -78,6 +103,9 @@ describe('frontendEntries', () => {
     assert.equal(byName.get('gamma')?.text, 'ISC');
   });
   it('fails for a module whose package folder has no package.json', () => {
-    assert.throws(() => frontendEntries([join(modules, 'missing', 'index.js')], root, guessLicenceName), /missing has no package\.json/);
+    assert.throws(
+      () => frontendEntries([join(modules, 'missing', 'index.js')], root, guessLicenceName),
+      /missing has no package\.json/,
+    );
   });
 });

@@ -28,9 +28,7 @@ class AboutDialogState {
 
   /** Shows or hides a component's licence text. */
   toggle(name: string): void {
-    this.expanded = this.expanded.includes(name)
-      ? this.expanded.filter((shown) => shown !== name)
-      : [...this.expanded, name];
+    this.expanded = this.expanded.includes(name) ? this.expanded.filter((shown) => shown !== name) : [...this.expanded, name];
   }
 
   private async load(): Promise<void> {

@@ -33,9 +33,7 @@ describe('the component licence lists', () => {
     ['a body that is no JSON', '<html>'],
     ['a body that is no list', { name: 'x' }],
   ])('counts %s as an empty list', async (_case, answer) => {
-    expect(await fetchComponentList('/licenses-go.json', fakeFetch({ '/licenses-go.json': answer }))).toEqual(
-      [],
-    );
+    expect(await fetchComponentList('/licenses-go.json', fakeFetch({ '/licenses-go.json': answer }))).toEqual([]);
   });
 
   it('drops entries without the fields the box shows', async () => {

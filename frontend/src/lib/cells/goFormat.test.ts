@@ -14,8 +14,16 @@ describe('formatGoCell', () => {
   });
 
   it.each([
-    ['the formatter fails', new FakeService({ FormatGo: (code) => ({ code, error: '1:5: expected operand' }) }), '1:5: expected operand'],
-    ['the call is refused', new FakeService({ FormatGo: () => Promise.reject(new Error('unknown method FormatGo')) }), 'unknown method FormatGo'],
+    [
+      'the formatter fails',
+      new FakeService({ FormatGo: (code) => ({ code, error: '1:5: expected operand' }) }),
+      '1:5: expected operand',
+    ],
+    [
+      'the call is refused',
+      new FakeService({ FormatGo: () => Promise.reject(new Error('unknown method FormatGo')) }),
+      'unknown method FormatGo',
+    ],
   ])('keeps the body and reports the error when %s', async (_name, service, error) => {
     setBridge(service);
     const cell = { body: 'func (' };

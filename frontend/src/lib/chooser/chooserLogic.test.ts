@@ -166,8 +166,22 @@ describe('sizes and names', () => {
 describe('path bar', () => {
   it.each([
     ['/', [['/', '/']]],
-    ['/home/ann', [['/', '/'], ['home', '/home'], ['ann', '/home/ann']]],
-    ['/srv//data/', [['/', '/'], ['srv', '/srv'], ['data', '/srv/data']]],
+    [
+      '/home/ann',
+      [
+        ['/', '/'],
+        ['home', '/home'],
+        ['ann', '/home/ann'],
+      ],
+    ],
+    [
+      '/srv//data/',
+      [
+        ['/', '/'],
+        ['srv', '/srv'],
+        ['data', '/srv/data'],
+      ],
+    ],
   ])('splits %j into its folders', (path, crumbs) => {
     expect(crumbsOf(path).map((crumb) => [crumb.name, crumb.path])).toEqual(crumbs);
   });

@@ -113,7 +113,10 @@ describe('ChooserSession', () => {
   });
 
   it('falls back to home when the start folder cannot be listed, keeping its error', async () => {
-    const session = new ChooserSession(request({ kind: 'save', defaultDirectory: '/gone', defaultFilename: 'x.tovrel' }), service);
+    const session = new ChooserSession(
+      request({ kind: 'save', defaultDirectory: '/gone', defaultFilename: 'x.tovrel' }),
+      service,
+    );
     await session.start();
     expect(service.listed).toEqual(['/gone', '']);
     expect(session.listing?.path).toBe('/home/ann');

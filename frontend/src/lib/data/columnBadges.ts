@@ -3,10 +3,7 @@
 
 import type { Column, ForeignKey } from './records';
 
-export type ColumnBadge =
-  | { kind: 'pk' }
-  | { kind: 'fk'; table: string; column: string }
-  | { kind: 'nn' };
+export type ColumnBadge = { kind: 'pk' } | { kind: 'fk'; table: string; column: string } | { kind: 'nn' };
 
 /** The referenced column as the tooltip names it: "id" when the reference names none. */
 function referencedColumn(key: ForeignKey): string {

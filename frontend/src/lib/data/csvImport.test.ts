@@ -2,7 +2,11 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../i18n', () => ({
   t: (key: string, params: Record<string, unknown> = {}) =>
-    Object.keys(params).length === 0 ? key : `${key}(${Object.entries(params).map(([k, v]) => `${k}=${String(v)}`).join(',')})`,
+    Object.keys(params).length === 0
+      ? key
+      : `${key}(${Object.entries(params)
+          .map(([k, v]) => `${k}=${String(v)}`)
+          .join(',')})`,
   formatNumber: (n: number) => String(n),
 }));
 vi.mock('../run/engine', () => ({ runAll: vi.fn() }));

@@ -78,9 +78,7 @@ async function prepareFile(deps: CsvImportDeps): Promise<ImportedCSV | null> {
 /** Names of the tables of the shown state and of the live database; a state that fails counts as none. */
 async function takenNames(deps: CsvImportDeps, doc: DocumentState, state: string): Promise<string[]> {
   const states = state === liveState ? [liveState] : [state, liveState];
-  const lists = await Promise.all(
-    states.map((name) => deps.schema(doc.sid, name).catch(() => [] as Table[])),
-  );
+  const lists = await Promise.all(states.map((name) => deps.schema(doc.sid, name).catch(() => [] as Table[])));
   return lists.flatMap((tables) => (tables ?? []).map((table) => table.name));
 }
 

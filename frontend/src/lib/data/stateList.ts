@@ -26,7 +26,11 @@ const listedStatuses: ReadonlySet<string> = new Set(['ok', 'error']);
  */
 export function stateLabel(cell: Pick<CellState, 'lang' | 'body'>): string {
   const language = languageLabels[cell.lang] ?? cell.lang;
-  const line = cell.body.split('\n').find((text) => text.trim() !== '')?.trim() ?? '';
+  const line =
+    cell.body
+      .split('\n')
+      .find((text) => text.trim() !== '')
+      ?.trim() ?? '';
   if (line === '') return language;
   const characters = [...line];
   const shown = characters.length > labelLineLength ? characters.slice(0, labelLineLength).join('') + '…' : line;

@@ -12,9 +12,7 @@ import {
 } from './abbreviationRules';
 
 /** The expander's own markup snippet names (a:link, inp, btn:s, …), aliases included. */
-const markupSnippetNames: ReadonlySet<string> = new Set(
-  Object.keys(resolveConfig({ type: 'markup', syntax: 'html' }).snippets),
-);
+const markupSnippetNames: ReadonlySet<string> = new Set(Object.keys(resolveConfig({ type: 'markup', syntax: 'html' }).snippets));
 
 /** An abbreviation found on a line: columns [from, to) and the snippet template replacing it. */
 export interface LineExpansion {

@@ -10,12 +10,7 @@
 //         pop-up with the language's snippets, the dark code look, Tab expansion in HTML and CSS
 //   text: Markdown, the page-coloured text look with wrapped lines
 
-import {
-  autocompletion,
-  closeBrackets,
-  closeBracketsKeymap,
-  completionKeymap,
-} from '@codemirror/autocomplete';
+import { autocompletion, closeBrackets, closeBracketsKeymap, completionKeymap } from '@codemirror/autocomplete';
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { bracketMatching, foldGutter, indentOnInput } from '@codemirror/language';
 import { highlightSelectionMatches, searchKeymap, searchPanelOpen } from '@codemirror/search';
@@ -145,8 +140,7 @@ function editorLanguageOf(kind: EditorKind, lang: string): string {
 function languageExtensions(kind: EditorKind, lang: string): Extension {
   const language = loadedLanguage(editorLanguageOf(kind, lang)) ?? [];
   if (kind === 'text') return language;
-  const abbreviations =
-    lang === 'html' ? abbreviationTab('markup') : lang === 'css' ? abbreviationTab('stylesheet') : [];
+  const abbreviations = lang === 'html' ? abbreviationTab('markup') : lang === 'css' ? abbreviationTab('stylesheet') : [];
   return [language, snippetCompletion(lang), abbreviations];
 }
 

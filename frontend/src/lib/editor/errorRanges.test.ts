@@ -52,10 +52,22 @@ describe('lineRange', () => {
 
 describe('clampToText', () => {
   it.each([
-    [{ from: 2, to: 2 }, { from: 2, to: 3 }],
-    [{ from: 5, to: 9 }, { from: 4, to: 5 }],
-    [{ from: -3, to: 1 }, { from: 0, to: 1 }],
-    [{ from: 3, to: 1 }, { from: 3, to: 4 }],
+    [
+      { from: 2, to: 2 },
+      { from: 2, to: 3 },
+    ],
+    [
+      { from: 5, to: 9 },
+      { from: 4, to: 5 },
+    ],
+    [
+      { from: -3, to: 1 },
+      { from: 0, to: 1 },
+    ],
+    [
+      { from: 3, to: 1 },
+      { from: 3, to: 4 },
+    ],
   ])('%j in a 5-character text is %j', (range, clamped) => {
     expect(clampToText('abcde', range)).toEqual(clamped);
   });
@@ -75,10 +87,30 @@ describe('errorRangeFor', () => {
     ['an SQL error marks its statement', 'SELECT 1;\nSELEKT 2;', sqlError(10, 9), 'SELEKT 2;'],
     ['an SQL error of length 0 marks nothing', 'SELECT 1;', sqlError(0, 0), null],
     ['an SQL error past the end marks the last character', 'SELECT 1;', sqlError(40, 3), ';'],
-    ['a Go error marks its line', 'x := 1\ny := z\n', { type: 'go', logs: [], warnings: [], error: { kind: 'compile', message: 'undefined: z', line: 2 } }, 'y := z'],
-    ['a Go error without a line marks nothing', 'x', { type: 'go', logs: [], warnings: [], error: { kind: 'timeout', message: '10s' } }, null],
-    ['a PHP error past the end marks the last line', "echo 1;\necho 2;", { type: 'php', output: '', html: false, notInstalled: false, error: { kind: 'php', message: 'x', line: 7 } }, 'echo 2;'],
-    ['a PHP error on an empty line marks one character', 'a\n\nb', { type: 'php', output: '', html: false, notInstalled: false, error: { kind: 'php', message: 'x', line: 2 } }, '\n'],
+    [
+      'a Go error marks its line',
+      'x := 1\ny := z\n',
+      { type: 'go', logs: [], warnings: [], error: { kind: 'compile', message: 'undefined: z', line: 2 } },
+      'y := z',
+    ],
+    [
+      'a Go error without a line marks nothing',
+      'x',
+      { type: 'go', logs: [], warnings: [], error: { kind: 'timeout', message: '10s' } },
+      null,
+    ],
+    [
+      'a PHP error past the end marks the last line',
+      'echo 1;\necho 2;',
+      { type: 'php', output: '', html: false, notInstalled: false, error: { kind: 'php', message: 'x', line: 7 } },
+      'echo 2;',
+    ],
+    [
+      'a PHP error on an empty line marks one character',
+      'a\n\nb',
+      { type: 'php', output: '', html: false, notInstalled: false, error: { kind: 'php', message: 'x', line: 2 } },
+      '\n',
+    ],
     ['a JavaScript error marks nothing', 'x', { type: 'js', logs: [], warnings: [], error: { message: 'boom', line: 1 } }, null],
     ['no output marks nothing', 'x', null, null],
   ])('%s', (_name, body, output, marked) => {

@@ -27,10 +27,7 @@ const lines = (...parts: string[]): string => parts.join('\n');
 
 /** The template of every snippet id. */
 export const snippetTemplates: Readonly<Record<SnippetId, string>> = {
-  jsQuery: lines(
-    'const zeilen = await sql("SELECT * FROM #{tabelle} WHERE #{spalte} = ?", [#{wert}]);',
-    'display(zeilen);#{}',
-  ),
+  jsQuery: lines('const zeilen = await sql("SELECT * FROM #{tabelle} WHERE #{spalte} = ?", [#{wert}]);', 'display(zeilen);#{}'),
   jsInsert: lines(
     'const ergebnis = await sql("INSERT INTO #{tabelle} (#{spalte}) VALUES (?)", [#{wert}]);',
     'console.log("Neue id:", ergebnis.lastInsertId);#{}',
@@ -70,25 +67,11 @@ export const snippetTemplates: Readonly<Record<SnippetId, string>> = {
     '\t#{andere}_id INTEGER REFERENCES #{andere}(id)',
     ');#{}',
   ),
-  sqlInsert: lines(
-    'INSERT INTO #{tabelle} (#{spalte}) VALUES',
-    "\t('#{wert}'),",
-    "\t('#{zweiter_wert}');#{}",
-  ),
-  sqlJoin: lines(
-    'SELECT *',
-    'FROM #{tabelle} AS a',
-    'JOIN #{andere} AS b ON b.id = a.#{andere}_id;#{}',
-  ),
+  sqlInsert: lines('INSERT INTO #{tabelle} (#{spalte}) VALUES', "\t('#{wert}'),", "\t('#{zweiter_wert}');#{}"),
+  sqlJoin: lines('SELECT *', 'FROM #{tabelle} AS a', 'JOIN #{andere} AS b ON b.id = a.#{andere}_id;#{}'),
   sqlSchema: "SELECT type, name, sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name;#{}",
-  sqlColumns: lines(
-    'SELECT name, type, "notnull", dflt_value, pk',
-    "FROM pragma_table_info('#{tabelle}');#{}",
-  ),
-  sqlForeign: lines(
-    'SELECT "from", "table", "to", on_update, on_delete',
-    "FROM pragma_foreign_key_list('#{tabelle}');#{}",
-  ),
+  sqlColumns: lines('SELECT name, type, "notnull", dflt_value, pk', "FROM pragma_table_info('#{tabelle}');#{}"),
+  sqlForeign: lines('SELECT "from", "table", "to", on_update, on_delete', "FROM pragma_foreign_key_list('#{tabelle}');#{}"),
   sqlTransaction: lines('BEGIN;', '#{}', 'COMMIT;'),
 
   htmlOutput: '<div id="#{ausgabe}"></div>#{}',

@@ -88,14 +88,23 @@ const codeEditorTheme = EditorView.theme(
 );
 
 const codeHighlightStyle = HighlightStyle.define([
-  { tag: [tags.keyword, tags.controlKeyword, tags.operatorKeyword, tags.definitionKeyword, tags.moduleKeyword, tags.modifier], color: palette.keyword },
+  {
+    tag: [tags.keyword, tags.controlKeyword, tags.operatorKeyword, tags.definitionKeyword, tags.moduleKeyword, tags.modifier],
+    color: palette.keyword,
+  },
   { tag: [tags.string, tags.special(tags.string), tags.attributeValue, tags.inserted], color: palette.string },
   { tag: [tags.number, tags.bool, tags.null, tags.atom, tags.unit, tags.color, tags.changed], color: palette.number },
-  { tag: [tags.function(tags.variableName), tags.function(tags.propertyName), tags.labelName, tags.standard(tags.name)], color: palette.function },
+  {
+    tag: [tags.function(tags.variableName), tags.function(tags.propertyName), tags.labelName, tags.standard(tags.name)],
+    color: palette.function,
+  },
   { tag: [tags.typeName, tags.className, tags.namespace, tags.self, tags.definition(tags.typeName)], color: palette.type },
   { tag: [tags.tagName, tags.propertyName, tags.macroName, tags.deleted, tags.heading], color: palette.tag },
   { tag: [tags.attributeName, tags.character], color: palette.number },
-  { tag: [tags.operator, tags.regexp, tags.escape, tags.url, tags.link, tags.special(tags.variableName)], color: palette.operator },
+  {
+    tag: [tags.operator, tags.regexp, tags.escape, tags.url, tags.link, tags.special(tags.variableName)],
+    color: palette.operator,
+  },
   { tag: [tags.punctuation, tags.bracket, tags.angleBracket, tags.separator], color: palette.punctuation },
   { tag: [tags.comment, tags.lineComment, tags.blockComment, tags.docComment], color: palette.comment, fontStyle: 'italic' },
   { tag: [tags.meta, tags.documentMeta, tags.processingInstruction], color: palette.comment },
@@ -120,8 +129,9 @@ const textEditorTheme = EditorView.theme({
   '.cm-content': { caretColor: 'var(--text)', padding: '10px 0' },
   '.cm-line': { padding: '0 14px' },
   '.cm-cursor, .cm-dropCursor': { borderLeftColor: 'var(--text)', borderLeftWidth: '2px' },
-  '&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground, .cm-content ::selection':
-    { backgroundColor: 'var(--accent-soft)' },
+  '&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground, .cm-content ::selection': {
+    backgroundColor: 'var(--accent-soft)',
+  },
   '.cm-selectionMatch': { backgroundColor: 'color-mix(in srgb, var(--accent) 14%, transparent)' },
   '&.cm-focused .cm-matchingBracket': { backgroundColor: 'color-mix(in srgb, var(--accent) 18%, transparent)' },
   '&.cm-focused .cm-nonmatchingBracket': { color: 'var(--danger)' },

@@ -23,15 +23,9 @@ describe('translate', () => {
   });
 
   it('fills several plural forms and a plain value in one text', () => {
-    expect(translate('en', 'csv.loaded', { table: 'kunden', rows: 4, cols: 3 })).toBe(
-      'Table kunden: 4 rows, 3 columns',
-    );
-    expect(translate('en', 'csv.loaded', { table: 'x', rows: 1, cols: 1 })).toBe(
-      'Table x: 1 row, 1 column',
-    );
-    expect(translate('de', 'csv.loaded', { table: 'kunden', rows: 1, cols: 3 })).toBe(
-      'Tabelle kunden: 1 Zeile, 3 Spalten',
-    );
+    expect(translate('en', 'csv.loaded', { table: 'kunden', rows: 4, cols: 3 })).toBe('Table kunden: 4 rows, 3 columns');
+    expect(translate('en', 'csv.loaded', { table: 'x', rows: 1, cols: 1 })).toBe('Table x: 1 row, 1 column');
+    expect(translate('de', 'csv.loaded', { table: 'kunden', rows: 1, cols: 3 })).toBe('Tabelle kunden: 1 Zeile, 3 Spalten');
   });
 
   it('writes plain placeholders as they are, without group separators', () => {
@@ -45,9 +39,7 @@ describe('translate', () => {
       en: { ...builtInCatalogue.en, 'only.english': 'Only in {place}' },
       de: builtInCatalogue.de,
     };
-    expect(translate('de', 'only.english', { place: 'English' }, catalogue)).toBe(
-      'Only in English',
-    );
+    expect(translate('de', 'only.english', { place: 'English' }, catalogue)).toBe('Only in English');
     expect(translate('de', 'app.untitled', {}, catalogue)).toBe('Unbenannt');
     expect(translate('de', 'no.such.key', {}, catalogue)).toBe('no.such.key');
     expect(translate('en', 'snip.nothing.label')).toBe('snip.nothing.label');
@@ -67,12 +59,9 @@ describe('translate', () => {
 
 describe('fill', () => {
   it('fills nested plural cases with their own placeholders and plurals', () => {
-    const text =
-      '{n, plural, one {# file in {place}} other {# files in {place}, {m, plural, one {{m} hit} other {{m} hits}}}}';
+    const text = '{n, plural, one {# file in {place}} other {# files in {place}, {m, plural, one {{m} hit} other {{m} hits}}}}';
     expect(fill('en', text, { n: 1, place: 'Berlin', m: 2 })).toBe('1 file in Berlin');
-    expect(fill('en', text, { n: 2500, place: 'Berlin', m: 1 })).toBe(
-      '2,500 files in Berlin, 1 hit',
-    );
+    expect(fill('en', text, { n: 2500, place: 'Berlin', m: 1 })).toBe('2,500 files in Berlin, 1 hit');
   });
 
   it('replaces every "#" of the chosen case by the outer number, also in nested plurals', () => {
@@ -102,9 +91,7 @@ describe('fill', () => {
 
   it('does not read placeholders inside parameter values', () => {
     expect(fill('en', 'Table {table}', { table: '{x}', x: 'injected' })).toBe('Table {x}');
-    expect(fill('en', '{n, plural, other {# of {name}}}', { n: 2, name: '{n}#' })).toBe(
-      '2 of {n}#',
-    );
+    expect(fill('en', '{n, plural, other {# of {name}}}', { n: 2, name: '{n}#' })).toBe('2 of {n}#');
   });
 
   it('treats anything that is not "name, plural, cases" as a parameter name', () => {
@@ -134,9 +121,7 @@ describe('errorText', () => {
       'Spalte id kann kein Primärschlüssel sein: Der Wert 7 kommt 2× vor.',
     );
     expect(errorText('en', 'timeout', '10s')).toBe('Stopped after 10s');
-    expect(errorText('en', 'csv_pk_unknown', 'nr', { column: 'nr' })).toBe(
-      'pk=nr: the CSV data has no column nr.',
-    );
+    expect(errorText('en', 'csv_pk_unknown', 'nr', { column: 'nr' })).toBe('pk=nr: the CSV data has no column nr.');
   });
 
   it.each([
@@ -149,9 +134,7 @@ describe('errorText', () => {
   });
 
   it('lets the error message win over a parameter of the same name', () => {
-    expect(errorText('en', 'csv_parse', 'line 3', { message: 'other' })).toBe(
-      'The CSV data could not be read: line 3',
-    );
+    expect(errorText('en', 'csv_parse', 'line 3', { message: 'other' })).toBe('The CSV data could not be read: line 3');
   });
 });
 
@@ -160,9 +143,7 @@ describe('formatNumber', () => {
     expect(formatNumber('en', 1234.5)).toBe('1,234.5');
     expect(formatNumber('de', 1234.5)).toBe('1.234,5');
     expect(formatNumber('de', 12.56, { maximumFractionDigits: 1 })).toBe('12,6');
-    expect(formatNumber('en', 0.44, { minimumFractionDigits: 1, maximumFractionDigits: 1 })).toBe(
-      '0.4',
-    );
+    expect(formatNumber('en', 0.44, { minimumFractionDigits: 1, maximumFractionDigits: 1 })).toBe('0.4');
   });
 });
 

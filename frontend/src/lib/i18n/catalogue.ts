@@ -51,14 +51,8 @@ export function isLanguageCode(value: unknown): value is LanguageCode {
  * The unfilled text of a key: from the language's table, else from the English one, else the
  * key itself.
  */
-export function messageText(
-  lang: LanguageCode,
-  key: CatalogueKey,
-  catalogue: Catalogue = builtInCatalogue,
-): string {
-  return (
-    ownText(catalogue[lang], key) ?? ownText(catalogue[FALLBACK_LANGUAGE], key) ?? key
-  );
+export function messageText(lang: LanguageCode, key: CatalogueKey, catalogue: Catalogue = builtInCatalogue): string {
+  return ownText(catalogue[lang], key) ?? ownText(catalogue[FALLBACK_LANGUAGE], key) ?? key;
 }
 
 /** The text of a key in the given language, filled with the parameters. */
@@ -87,11 +81,7 @@ export function errorText(
 }
 
 /** A number written by the platform's number formatter for the language. */
-export function formatNumber(
-  lang: LanguageCode,
-  value: number,
-  options?: Intl.NumberFormatOptions,
-): string {
+export function formatNumber(lang: LanguageCode, value: number, options?: Intl.NumberFormatOptions): string {
   if (!options) return defaultNumberFormat(lang).format(value);
   return new Intl.NumberFormat(lang, options).format(value);
 }
@@ -170,8 +160,7 @@ function matchingBrace(text: string, open: number): number {
 function evaluate(lang: LanguageCode, inside: string, params: MessageParams): string {
   const firstComma = inside.indexOf(',');
   const secondComma = firstComma < 0 ? -1 : inside.indexOf(',', firstComma + 1);
-  const isPlural =
-    secondComma >= 0 && inside.slice(firstComma + 1, secondComma).trim() === 'plural';
+  const isPlural = secondComma >= 0 && inside.slice(firstComma + 1, secondComma).trim() === 'plural';
   if (!isPlural) {
     const name = (firstComma < 0 ? inside : inside.slice(0, firstComma)).trim();
     return parameterText(params, name);

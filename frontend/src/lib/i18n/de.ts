@@ -48,8 +48,7 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'search.menu': 'In Dokumenten suchen…',
   'search.title': 'In Dokumenten suchen',
   'search.placeholder': 'Offene und zuletzt geöffnete Dokumente durchsuchen',
-  'search.hint':
-    'Tippe, um alle offenen Dokumente und die zuletzt geöffneten Dateien zu durchsuchen.',
+  'search.hint': 'Tippe, um alle offenen Dokumente und die zuletzt geöffneten Dateien zu durchsuchen.',
   'search.none': 'Keine Treffer',
   'search.open': 'geöffnet',
   'search.hits': '{n, plural, one {{n} Treffer} other {{n} Treffer}}',
@@ -98,8 +97,7 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'file.replace': 'Ersetzen',
 
   // Crash backup: toast at start-up.
-  'backup.restored':
-    'Nach einem unerwarteten Ende wiederhergestellt: {n} Dokument(e) mit ungespeicherten Änderungen',
+  'backup.restored': 'Nach einem unerwarteten Ende wiederhergestellt: {n} Dokument(e) mit ungespeicherten Änderungen',
 
   // Running: top-bar button, cell head, status markers, banner of a document that has not run.
   'run.all': 'Alle ausführen',
@@ -117,8 +115,7 @@ export const de: Readonly<Record<MessageKey, string>> = {
   // Start page: headings, intro and the hints of the eight cell tiles.
   'empty.title': 'Beginne mit einer Zelle',
   'empty.welcome': 'Willkommen bei TovrelKit',
-  'empty.intro':
-    'Wähle die Art deiner ersten Zelle. Weitere Zellen jeder Art kannst du jederzeit darunter hinzufügen.',
+  'empty.intro': 'Wähle die Art deiner ersten Zelle. Weitere Zellen jeder Art kannst du jederzeit darunter hinzufügen.',
   'empty.text': 'Notizen und Erklärungen in Markdown',
   'empty.sql': 'Abfragen an die Datenbank des Dokuments',
   'empty.csv': 'Daten aus CSV als Tabelle',
@@ -177,12 +174,10 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'csv.imported': 'Tabelle {table} importiert ({rows} Zeilen)',
   'csv.converted': 'aus Windows-1252 umgewandelt',
   'csv.big': 'große Datei – ihre Daten werden Teil des Dokuments',
-  'csv.tooLarge':
-    'Die CSV-Datei ist größer als 20 MB – zu groß, um Teil eines Dokuments zu werden.',
+  'csv.tooLarge': 'Die CSV-Datei ist größer als 20 MB – zu groß, um Teil eines Dokuments zu werden.',
   'csv.exportHint': 'Als CSV-Datei exportieren',
   'csv.comma': 'CSV mit Kommas',
-  'csv.commaHint':
-    'UTF-8, durch Kommas getrennt – für Datenbanken, Skripte und die meisten Programme',
+  'csv.commaHint': 'UTF-8, durch Kommas getrennt – für Datenbanken, Skripte und die meisten Programme',
   'csv.excel': 'CSV für Excel',
   'csv.excelHint': 'Semikolons und Dezimalkomma, wie ein deutsches Excel sie erwartet',
   'csv.saved': 'Als {name} gespeichert',
@@ -192,15 +187,13 @@ export const de: Readonly<Record<MessageKey, string>> = {
   // error box title. {message} is the error's message; the others are the error's params.
   'err.sql': 'SQL-Fehler',
   'err.timeout': 'Nach {message} abgebrochen',
-  'err.attach_forbidden':
-    'ATTACH ist nicht erlaubt: Jedes Dokument hat genau eine Datenbank.',
+  'err.attach_forbidden': 'ATTACH ist nicht erlaubt: Jedes Dokument hat genau eine Datenbank.',
   'err.vacuum_into_forbidden': 'VACUUM INTO ist nicht erlaubt (kein Dateizugriff).',
   'err.csv_no_table': 'Eine CSV-Zelle braucht einen Tabellennamen: ```csv table=name',
   'err.csv_parse': 'Die CSV-Daten konnten nicht gelesen werden: {message}',
   'err.csv_empty': 'Die CSV-Zelle ist leer.',
   'err.csv_pk_unknown': 'pk={column}: Die CSV-Daten haben keine Spalte {column}.',
-  'err.pk_not_unique':
-    'Spalte {column} kann kein Primärschlüssel sein: Der Wert {value} kommt {n}× vor.',
+  'err.pk_not_unique': 'Spalte {column} kann kein Primärschlüssel sein: Der Wert {value} kommt {n}× vor.',
   'err.pk_empty':
     'Spalte {column} kann kein Primärschlüssel sein: {n, plural, one {# Zeile hat} other {# Zeilen haben}} keinen Wert.',
   'err.js': 'JavaScript-Fehler',
@@ -289,8 +282,7 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'snip.phpTable.label': 'HTML-Tabelle',
   'snip.phpTable.desc': 'Gibt die Zeilen als HTML-Tabelle aus (mit output=html)',
   'snip.csvPk.label': 'Primärschlüssel',
-  'snip.csvPk.desc':
-    'Eine Spalte zum Primärschlüssel machen – ersetze spalte durch ihren Namen',
+  'snip.csvPk.desc': 'Eine Spalte zum Primärschlüssel machen – ersetze spalte durch ihren Namen',
   'snip.csvNoPk.label': 'kein Primärschlüssel',
   'snip.csvNoPk.desc': 'Die Tabelle ohne Primärschlüssel laden',
   'snip.csvSemicolon.label': 'Semikolon',
@@ -308,10 +300,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'go.error.panic': 'panic',
   'go.error.timeout': 'Abgebrochen',
   'go.error.crash': 'Das Go-Programm ist abgestürzt',
-  'go.stackOverflow':
-    'Stapelüberlauf – vermutlich eine Rekursion, die nie endet. Hat deine Funktion eine Abbruchbedingung?',
-  'go.timeout':
-    'Die Zelle lief länger als {time} und wurde abgebrochen. Eine Endlosschleife?',
+  'go.stackOverflow': 'Stapelüberlauf – vermutlich eine Rekursion, die nie endet. Hat deine Funktion eine Abbruchbedingung?',
+  'go.timeout': 'Die Zelle lief länger als {time} und wurde abgebrochen. Eine Endlosschleife?',
   'go.notGo': 'Der Interpreter hat das ausgeführt, der Go-Compiler würde es aber ablehnen:',
   'go.format': 'Formatieren',
   'go.formatHint': 'Den Code so formatieren, wie gofmt es tut',
@@ -341,8 +331,7 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'libs.adding': '{name} wird hinzugefügt…',
   'libs.failed': 'Bibliothek {spec} konnte nicht geladen werden: {message}',
   'libs.title': 'Bibliotheken',
-  'libs.intro':
-    'Die npm-Bibliotheken dieses Dokuments und ihre Versionen. JavaScript-Zellen importieren sie über ihren Namen.',
+  'libs.intro': 'Die npm-Bibliotheken dieses Dokuments und ihre Versionen. JavaScript-Zellen importieren sie über ihren Namen.',
   'libs.none': 'Dieses Dokument verwendet noch keine Bibliotheken.',
   'libs.size': 'Größe {size}',
   'libs.notUsed': 'von keiner Zelle verwendet',
@@ -435,15 +424,12 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'struct.apply': 'Übernehmen',
   'struct.note':
     'Die Änderung wird als SQL in eine neue Zelle nach dem angezeigten Stand geschrieben, dann läuft das Dokument neu.',
-  'struct.typeHint':
-    'Die Tabelle wird mit dem neuen Typ neu aufgebaut; SQLite wandelt die Werte um, wo das ohne Verlust geht.',
-  'struct.fkHint':
-    'Jeder Wert dieser Spalte muss dann leer sein oder in der referenzierten Spalte vorkommen.',
+  'struct.typeHint': 'Die Tabelle wird mit dem neuen Typ neu aufgebaut; SQLite wandelt die Werte um, wo das ohne Verlust geht.',
+  'struct.fkHint': 'Jeder Wert dieser Spalte muss dann leer sein oder in der referenzierten Spalte vorkommen.',
   'struct.empty': 'Gib einen Namen ein.',
   'struct.taken': 'Dieser Name ist schon vergeben.',
   'struct.dupColumn': 'Zwei Spalten haben denselben Namen.',
-  'struct.needDefault':
-    'Die Tabelle hat Zeilen, deshalb braucht eine Pflichtspalte einen Standardwert.',
+  'struct.needDefault': 'Die Tabelle hat Zeilen, deshalb braucht eine Pflichtspalte einen Standardwert.',
   'struct.lastColumn': 'Eine Tabelle braucht mindestens eine Spalte.',
   'struct.pkDrop': 'Entferne zuerst den Primärschlüssel.',
   'struct.fkDrop': 'Entferne zuerst den Fremdschlüssel.',
@@ -479,8 +465,7 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'grid.apply': 'Als SQL-Zelle schreiben',
 
   // Page tab of the side panel: empty page and the list of page messages.
-  'page.empty':
-    'Die Seite ist leer. HTML-, CSS- und JS-Zellen bauen sie von oben nach unten auf.',
+  'page.empty': 'Die Seite ist leer. HTML-, CSS- und JS-Zellen bauen sie von oben nach unten auf.',
   'page.console': 'Meldungen der Seite',
 
   // Shortcut texts in menus: the modifier key.

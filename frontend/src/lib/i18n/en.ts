@@ -30,13 +30,11 @@ export const en = {
   'about.intro':
     'A notebook for learning and trying things out: Markdown text and runnable cells of SQL, CSV, HTML, CSS, JavaScript, Go and PHP in one document.',
   'about.freeware': 'Freeware',
-  'about.freewareHint':
-    'Free of charge for private use, school and work. You may pass it on unchanged and free of charge.',
+  'about.freewareHint': 'Free of charge for private use, school and work. You may pass it on unchanged and free of charge.',
   'about.license': 'License',
   'about.thirdParty': 'Third-party components ({n})',
   'about.thirdPartyTitle': 'Third-party components',
-  'about.thirdPartyIntro':
-    'TovrelKit is built with these open-source components. Click a row to read its license.',
+  'about.thirdPartyIntro': 'TovrelKit is built with these open-source components. Click a row to read its license.',
   'about.php':
     'The WebAssembly build of PHP, downloaded only when you set up PHP cells. PHP is distributed under the PHP License 3.01.',
   'about.back': 'Back',
@@ -100,8 +98,7 @@ export const en = {
   'file.replace': 'Replace',
 
   // Crash backup: toast at start-up.
-  'backup.restored':
-    'Restored after an unexpected end: {n} document(s) with unsaved changes',
+  'backup.restored': 'Restored after an unexpected end: {n} document(s) with unsaved changes',
 
   // Running: top-bar button, cell head, status markers, banner of a document that has not run.
   'run.all': 'Run all',
@@ -113,16 +110,14 @@ export const en = {
   'run.cell': 'Run cell (Ctrl+Enter)',
   'run.execNo': 'Execution order',
   'run.stale': 'outdated',
-  'run.staleHint':
-    'A cell above ran again after this one – run this cell again to update its result.',
+  'run.staleHint': 'A cell above ran again after this one – run this cell again to update its result.',
   'run.notRun': 'not run',
   'run.notYet': 'The cells of this document have not run yet.',
 
   // Start page: headings, intro and the hints of the eight cell tiles.
   'empty.title': 'Start with a cell',
   'empty.welcome': 'Welcome to TovrelKit',
-  'empty.intro':
-    'Choose the kind of your first cell. You can add more cells of any kind below it at any time.',
+  'empty.intro': 'Choose the kind of your first cell. You can add more cells of any kind below it at any time.',
   'empty.text': 'Notes and explanations in Markdown',
   'empty.sql': 'Queries on the document’s database',
   'empty.csv': 'Data from CSV as a table',
@@ -172,8 +167,7 @@ export const en = {
 
   // CSV: cell output, import (data panel, File menu, start page) and the export menu of tables.
   // csv.saved {name}: the last component of the saved path.
-  'csv.loaded':
-    'Table {table}: {rows, plural, one {# row} other {# rows}}, {cols, plural, one {# column} other {# columns}}',
+  'csv.loaded': 'Table {table}: {rows, plural, one {# row} other {# rows}}, {cols, plural, one {# column} other {# columns}}',
   'csv.preview': 'Preview',
   'csv.primaryKey': 'primary key: {col}',
   'csv.import': 'Import CSV',
@@ -181,8 +175,7 @@ export const en = {
   'csv.imported': 'Table {table} imported ({rows} rows)',
   'csv.converted': 'converted from Windows-1252',
   'csv.big': 'large file – its data becomes part of the document',
-  'csv.tooLarge':
-    'The CSV file is larger than 20 MB – too large to become part of a document.',
+  'csv.tooLarge': 'The CSV file is larger than 20 MB – too large to become part of a document.',
   'csv.exportHint': 'Export as a CSV file',
   'csv.comma': 'CSV with commas',
   'csv.commaHint': 'UTF-8, comma-separated – for databases, scripts and most programs',
@@ -201,10 +194,8 @@ export const en = {
   'err.csv_parse': 'The CSV data could not be read: {message}',
   'err.csv_empty': 'The CSV cell is empty.',
   'err.csv_pk_unknown': 'pk={column}: the CSV data has no column {column}.',
-  'err.pk_not_unique':
-    'Column {column} cannot be the primary key: the value {value} occurs {n} times.',
-  'err.pk_empty':
-    'Column {column} cannot be the primary key: {n, plural, one {# row has} other {# rows have}} no value.',
+  'err.pk_not_unique': 'Column {column} cannot be the primary key: the value {value} occurs {n} times.',
+  'err.pk_empty': 'Column {column} cannot be the primary key: {n, plural, one {# row has} other {# rows have}} no value.',
   'err.js': 'JavaScript error',
 
   // Primary key: column menu of the data panel and diagram, toasts, SQL comment lines of the
@@ -309,8 +300,7 @@ export const en = {
   'go.error.panic': 'panic',
   'go.error.timeout': 'Stopped',
   'go.error.crash': 'The Go program crashed',
-  'go.stackOverflow':
-    'Stack overflow – probably a recursion that never ends. Does your function have a base case?',
+  'go.stackOverflow': 'Stack overflow – probably a recursion that never ends. Does your function have a base case?',
   'go.timeout': 'The cell ran longer than {time} and was stopped. An endless loop?',
   'go.notGo': 'The interpreter ran this, but the Go compiler would refuse it:',
   'go.format': 'Format',
@@ -341,8 +331,7 @@ export const en = {
   'libs.adding': 'Adding {name}…',
   'libs.failed': 'Library {spec} could not be loaded: {message}',
   'libs.title': 'Libraries',
-  'libs.intro':
-    'The npm libraries of this document and the versions it uses. JavaScript cells import them by name.',
+  'libs.intro': 'The npm libraries of this document and the versions it uses. JavaScript cells import them by name.',
   'libs.none': 'This document uses no libraries yet.',
   'libs.size': 'size {size}',
   'libs.notUsed': 'not used by any cell',
@@ -433,12 +422,9 @@ export const en = {
   'struct.refColumn': 'Referenced column',
   'struct.create': 'Create',
   'struct.apply': 'Apply',
-  'struct.note':
-    'The change is written as SQL into a new cell after the state shown, and the document runs again.',
-  'struct.typeHint':
-    'The table is rebuilt with the new type; SQLite converts the values where it can do so without loss.',
-  'struct.fkHint':
-    'Every value of this column must then be empty or occur in the referenced column.',
+  'struct.note': 'The change is written as SQL into a new cell after the state shown, and the document runs again.',
+  'struct.typeHint': 'The table is rebuilt with the new type; SQLite converts the values where it can do so without loss.',
+  'struct.fkHint': 'Every value of this column must then be empty or occur in the referenced column.',
   'struct.empty': 'Enter a name.',
   'struct.taken': 'This name is already taken.',
   'struct.dupColumn': 'Two columns have the same name.',

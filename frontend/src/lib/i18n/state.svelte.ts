@@ -68,10 +68,6 @@ export function formatNumber(value: number, options?: Intl.NumberFormatOptions):
  * The sentence for a back-end error in the current language: the message itself for the code
  * "sql" or no code, otherwise the text of "err." + code with the parameters and {message}.
  */
-export function errorText(
-  code: string | null | undefined,
-  message: string,
-  params?: MessageParams | null,
-): string {
+export function errorText(code: string | null | undefined, message: string, params?: MessageParams | null): string {
   return errorTextIn(i18n.lang, code, message, params);
 }

@@ -128,9 +128,38 @@ const callerParameters: Record<string, string[]> = {
 };
 
 const areas = [
-  'app', 'tab', 'menu', 'about', 'assoc', 'search', 'cell', 'recent', 'file', 'backup', 'run',
-  'empty', 'md', 'sql', 'obj', 'csv', 'err', 'pk', 'snip', 'go', 'php', 'libs', 'js', 'panel',
-  'data', 'er', 'struct', 'grid', 'page', 'key', 'theme', 'lang',
+  'app',
+  'tab',
+  'menu',
+  'about',
+  'assoc',
+  'search',
+  'cell',
+  'recent',
+  'file',
+  'backup',
+  'run',
+  'empty',
+  'md',
+  'sql',
+  'obj',
+  'csv',
+  'err',
+  'pk',
+  'snip',
+  'go',
+  'php',
+  'libs',
+  'js',
+  'panel',
+  'data',
+  'er',
+  'struct',
+  'grid',
+  'page',
+  'key',
+  'theme',
+  'lang',
 ];
 
 const tables = { en, de } as const;
@@ -157,9 +186,7 @@ describe('the message tables', () => {
 
   it('gives every key the same parameters and plural cases in both languages', () => {
     const differing = Object.keys(en).filter(
-      (key) =>
-        JSON.stringify(structure(en[key as keyof typeof en])) !==
-        JSON.stringify(structure(de[key as keyof typeof de])),
+      (key) => JSON.stringify(structure(en[key as keyof typeof en])) !== JSON.stringify(structure(de[key as keyof typeof de])),
     );
     expect(differing).toEqual([]);
   });

@@ -4,13 +4,7 @@ import { i18n } from '../i18n';
 import { alertQueue } from '../shell/dialogs.svelte';
 import { docs } from '../store/documents.svelte';
 import type { DocumentRecord, DocumentState } from '../store/types';
-import {
-  enableBackups,
-  rememberBackupOnDisk,
-  scheduleBackup,
-  suspendBackups,
-  writeBackupNow,
-} from './backup';
+import { enableBackups, rememberBackupOnDisk, scheduleBackup, suspendBackups, writeBackupNow } from './backup';
 import { deferred, FakeService } from './fakeService';
 import { restoreBackup } from './restore';
 

@@ -51,9 +51,7 @@ async function writeOnce(): Promise<void> {
   const { sources, activeIndex } = currentSources();
   let text: string;
   try {
-    text = await buildBackupText(sources, activeIndex, (document: DocumentRecord) =>
-      bridge().call('SerializeDoc', document),
-    );
+    text = await buildBackupText(sources, activeIndex, (document: DocumentRecord) => bridge().call('SerializeDoc', document));
   } catch {
     return;
   }

@@ -1,11 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  buildBackupText,
-  parseBackup,
-  restoredActive,
-  restoreSteps,
-  type BackupSource,
-} from './backupText';
+import { buildBackupText, parseBackup, restoredActive, restoreSteps, type BackupSource } from './backupText';
 import type { DocumentRecord } from '../store/types';
 
 const record = (body: string): DocumentRecord => ({
@@ -18,19 +12,43 @@ const record = (body: string): DocumentRecord => ({
 const serialize = async (document: DocumentRecord) => `TEXT:${document.cells[0].body}`;
 
 const savedClean: BackupSource = {
-  path: '/home/a/saved.tovrel', displayName: '', example: false, untitledNo: 0, dirty: false,
+  path: '/home/a/saved.tovrel',
+  displayName: '',
+  example: false,
+  untitledNo: 0,
+  dirty: false,
 };
 const untitledDirty: BackupSource = {
-  path: '', displayName: '', example: false, untitledNo: 2, dirty: true, document: record('draft'),
+  path: '',
+  displayName: '',
+  example: false,
+  untitledNo: 2,
+  dirty: true,
+  document: record('draft'),
 };
 const untitledClean: BackupSource = {
-  path: '', displayName: '', example: false, untitledNo: 0, dirty: false, document: record(''),
+  path: '',
+  displayName: '',
+  example: false,
+  untitledNo: 0,
+  dirty: false,
+  document: record(''),
 };
 const exampleClean: BackupSource = {
-  path: '', displayName: '', example: true, untitledNo: 0, dirty: false, document: record('example'),
+  path: '',
+  displayName: '',
+  example: true,
+  untitledNo: 0,
+  dirty: false,
+  document: record('example'),
 };
 const savedDirty: BackupSource = {
-  path: '/home/a/work.tovrel', displayName: '', example: false, untitledNo: 0, dirty: true, document: record('edited'),
+  path: '/home/a/work.tovrel',
+  displayName: '',
+  example: false,
+  untitledNo: 0,
+  dirty: true,
+  document: record('edited'),
 };
 
 describe('buildBackupText', () => {
@@ -53,12 +71,13 @@ describe('buildBackupText', () => {
     const text = await buildBackupText([untitledClean, exampleClean, savedDirty, savedClean], 3, serialize);
     const backup = JSON.parse(text);
     expect(backup.active).toBe(3);
-    expect(backup.tabs.map((tab: { path: string; example: boolean; text?: string }) => [tab.path, tab.example, tab.text]))
-      .toEqual([
-        ['', true, 'TEXT:example'],
-        ['/home/a/work.tovrel', false, 'TEXT:edited'],
-        ['/home/a/saved.tovrel', false, undefined],
-      ]);
+    expect(
+      backup.tabs.map((tab: { path: string; example: boolean; text?: string }) => [tab.path, tab.example, tab.text]),
+    ).toEqual([
+      ['', true, 'TEXT:example'],
+      ['/home/a/work.tovrel', false, 'TEXT:edited'],
+      ['/home/a/saved.tovrel', false, undefined],
+    ]);
   });
 
   it('writes 0 as the active position when no document is active', async () => {

@@ -89,9 +89,7 @@ function entryFrom(value: unknown): BackupEntry | null {
     displayName: typeof value.displayName === 'string' ? value.displayName : '',
     example: value.example === true,
     untitledNo:
-      typeof value.untitledNo === 'number' && Number.isInteger(value.untitledNo) && value.untitledNo >= 0
-        ? value.untitledNo
-        : 0,
+      typeof value.untitledNo === 'number' && Number.isInteger(value.untitledNo) && value.untitledNo >= 0 ? value.untitledNo : 0,
     dirty: value.dirty === true,
   };
   if (typeof value.text === 'string') entry.text = value.text;

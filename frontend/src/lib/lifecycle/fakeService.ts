@@ -26,7 +26,11 @@ export class FakeService implements Bridge {
     const list = this.listeners.get(event) ?? [];
     list.push(handler);
     this.listeners.set(event, list);
-    return () => this.listeners.set(event, (this.listeners.get(event) ?? []).filter((h) => h !== handler));
+    return () =>
+      this.listeners.set(
+        event,
+        (this.listeners.get(event) ?? []).filter((h) => h !== handler),
+      );
   }
 
   emit(event: EventName, payload: unknown = null): void {

@@ -240,7 +240,13 @@ describe('save', () => {
 
   it.each([
     ['an empty dialog answer', () => '', false],
-    ['a cancelled dialog (an error)', () => { throw new Error('cancelled'); }, undefined],
+    [
+      'a cancelled dialog (an error)',
+      () => {
+        throw new Error('cancelled');
+      },
+      undefined,
+    ],
   ])('ends after %s without saving or a message', async (_name, dialog, expected) => {
     await newDocument();
     docs.active.cells[0].body = 'draft';

@@ -16,11 +16,7 @@ export function switchToOpen(path: string): boolean {
 }
 
 /** Loads a parsed notebook into the target tab, records it as recent and gives it a fresh session. */
-export async function showLoaded(
-  parsed: DocumentRecord,
-  path: string,
-  displayName = '',
-): Promise<DocumentState> {
+export async function showLoaded(parsed: DocumentRecord, path: string, displayName = ''): Promise<DocumentState> {
   const doc = targetDocument();
   docs.load(parsed, path, doc);
   doc.example = false;

@@ -166,9 +166,7 @@ describe('start-up after failures', () => {
     const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
     await fresh.startup.startUp();
     logged.mockRestore();
-    expect(failing.methods()).toEqual(
-      expect.arrayContaining(['LoadBackup', 'InitialPath', 'TakeOpenRequests']),
-    );
+    expect(failing.methods()).toEqual(expect.arrayContaining(['LoadBackup', 'InitialPath', 'TakeOpenRequests']));
     expect(fresh.state.lifecycle.started).toBe(true);
     expect(fresh.state.lifecycle.backupsSuspended).toBe(false);
   });

@@ -1,11 +1,28 @@
 import { describe, expect, it } from 'vitest';
-import { insertBlock, insertLink, insertRule, insertTable, insertText, tableTemplate, toggleLinePrefix, touchedLines, wrap } from './commands';
+import {
+  insertBlock,
+  insertLink,
+  insertRule,
+  insertTable,
+  insertText,
+  tableTemplate,
+  toggleLinePrefix,
+  touchedLines,
+  wrap,
+} from './commands';
 import { cursor, perform, selected, type TextSelection } from './textEdit';
 
 /** Writes a selection into the text as "[" and "]" (a cursor as "|"), so cases read at a glance. */
 function show(result: { text: string; selection: TextSelection }): string {
   const marks = result.selection.ranges
-    .flatMap((range) => (range.from === range.to ? [{ at: range.from, mark: '|' }] : [{ at: range.from, mark: '[' }, { at: range.to, mark: ']' }]))
+    .flatMap((range) =>
+      range.from === range.to
+        ? [{ at: range.from, mark: '|' }]
+        : [
+            { at: range.from, mark: '[' },
+            { at: range.to, mark: ']' },
+          ],
+    )
     .sort((a, b) => b.at - a.at);
   let text = result.text;
   for (const { at, mark } of marks) text = text.slice(0, at) + mark + text.slice(at);
@@ -41,15 +58,36 @@ describe('wrap', () => {
   });
 
   it('wraps every range of a multiple selection and keeps the main one', () => {
-    const result = perform(wrap('**'), 'one two three', { ranges: [{ from: 0, to: 3 }, { from: 8, to: 13 }], main: 1 });
+    const result = perform(wrap('**'), 'one two three', {
+      ranges: [
+        { from: 0, to: 3 },
+        { from: 8, to: 13 },
+      ],
+      main: 1,
+    });
     expect(result.text).toBe('**one** two **three**');
-    expect(result.selection).toEqual({ ranges: [{ from: 2, to: 5 }, { from: 14, to: 19 }], main: 1 });
+    expect(result.selection).toEqual({
+      ranges: [
+        { from: 2, to: 5 },
+        { from: 14, to: 19 },
+      ],
+      main: 1,
+    });
   });
 
   it('unwraps one range and wraps another in the same edit', () => {
-    const result = perform(wrap('*'), '*a* b', { ranges: [{ from: 1, to: 2 }, { from: 4, to: 5 }], main: 0 });
+    const result = perform(wrap('*'), '*a* b', {
+      ranges: [
+        { from: 1, to: 2 },
+        { from: 4, to: 5 },
+      ],
+      main: 0,
+    });
     expect(result.text).toBe('a *b*');
-    expect(result.selection.ranges).toEqual([{ from: 0, to: 1 }, { from: 3, to: 4 }]);
+    expect(result.selection.ranges).toEqual([
+      { from: 0, to: 1 },
+      { from: 3, to: 4 },
+    ]);
   });
 });
 
@@ -97,7 +135,14 @@ describe('toggleLinePrefix', () => {
 
   it('counts every touched line once across several ranges', () => {
     const text = 'a\nb\nc\nd';
-    const selection: TextSelection = { ranges: [{ from: 0, to: 2 }, { from: 3, to: 3 }, { from: 6, to: 7 }], main: 0 };
+    const selection: TextSelection = {
+      ranges: [
+        { from: 0, to: 2 },
+        { from: 3, to: 3 },
+        { from: 6, to: 7 },
+      ],
+      main: 0,
+    };
     expect(touchedLines(text, selection)).toEqual([0, 2, 6]);
     expect(perform(toggleLinePrefix('ol'), text, selection).text).toBe('1. a\n2. b\nc\n3. d');
   });
@@ -165,7 +210,13 @@ describe('insertLink', () => {
   });
 
   it('links every range and selects each address', () => {
-    const result = perform(insertLink, 'a b', { ranges: [{ from: 0, to: 1 }, { from: 2, to: 3 }], main: 0 });
+    const result = perform(insertLink, 'a b', {
+      ranges: [
+        { from: 0, to: 1 },
+        { from: 2, to: 3 },
+      ],
+      main: 0,
+    });
     expect(result.text).toBe('[a](https://) [b](https://)');
     expect(result.selection.ranges.map(({ from, to }) => result.text.slice(from, to))).toEqual(['https://', 'https://']);
   });

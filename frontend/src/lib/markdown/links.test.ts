@@ -22,7 +22,10 @@ describe('externalAddress', () => {
 /** A click whose target sits inside a link with href (or in no link when href is undefined). */
 function click(href: string | null | undefined) {
   const link = href === undefined ? null : { getAttribute: (name: string) => (name === 'href' ? href : null) };
-  return { target: { closest: (selector: string) => (selector === 'a' ? link : null) } as unknown as EventTarget, preventDefault: vi.fn() };
+  return {
+    target: { closest: (selector: string) => (selector === 'a' ? link : null) } as unknown as EventTarget,
+    preventDefault: vi.fn(),
+  };
 }
 
 describe('handleLinkClick', () => {

@@ -4,7 +4,9 @@ import { markdownToHTML } from './render';
 
 describe('markdownToHTML', () => {
   it('renders a checked task item with a disabled check box and the class "task"', () => {
-    expect(markdownToHTML('- [x] done')).toBe('<ul>\n<li class="task"><input type="checkbox" disabled checked> done</li>\n</ul>\n');
+    expect(markdownToHTML('- [x] done')).toBe(
+      '<ul>\n<li class="task"><input type="checkbox" disabled checked> done</li>\n</ul>\n',
+    );
   });
 
   it.each([
@@ -29,7 +31,9 @@ describe('markdownToHTML', () => {
   });
 
   it('marks a task item in a loose list, whose text sits in a paragraph', () => {
-    expect(markdownToHTML('- [ ] one\n\n- [x] two')).toContain('<li class="task">\n<p><input type="checkbox" disabled checked> two</p>');
+    expect(markdownToHTML('- [ ] one\n\n- [x] two')).toContain(
+      '<li class="task">\n<p><input type="checkbox" disabled checked> two</p>',
+    );
   });
 
   it('passes raw HTML through for the sanitiser', () => {
@@ -37,7 +41,9 @@ describe('markdownToHTML', () => {
   });
 
   it('turns bare addresses into links', () => {
-    expect(markdownToHTML('see https://example.org/a now')).toContain('<a href="https://example.org/a">https://example.org/a</a>');
+    expect(markdownToHTML('see https://example.org/a now')).toContain(
+      '<a href="https://example.org/a">https://example.org/a</a>',
+    );
   });
 
   it('keeps quotes and dashes as typed', () => {
@@ -45,10 +51,15 @@ describe('markdownToHTML', () => {
   });
 
   it.each(['png', 'svg+xml', 'avif'])('shows a data address of image type %s as an image', (type) => {
-    expect(markdownToHTML(`![pic](data:image/${type};base64,AAAA)`)).toBe(`<p><img src="data:image/${type};base64,AAAA" alt="pic"></p>\n`);
+    expect(markdownToHTML(`![pic](data:image/${type};base64,AAAA)`)).toBe(
+      `<p><img src="data:image/${type};base64,AAAA" alt="pic"></p>\n`,
+    );
   });
 
-  it.each(['javascript:alert(1)', 'data:text/html;base64,AAAA', 'vbscript:x', 'file:///etc/passwd'])('does not link %s', (address) => {
-    expect(markdownToHTML(`[x](${address})`)).not.toContain('href');
-  });
+  it.each(['javascript:alert(1)', 'data:text/html;base64,AAAA', 'vbscript:x', 'file:///etc/passwd'])(
+    'does not link %s',
+    (address) => {
+      expect(markdownToHTML(`[x](${address})`)).not.toContain('href');
+    },
+  );
 });

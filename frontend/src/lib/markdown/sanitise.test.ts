@@ -18,7 +18,11 @@ async function bundleRenderer(): Promise<string> {
     build: {
       write: false,
       minify: false,
-      lib: { entry: decodeURIComponent(new URL('./render.ts', import.meta.url).pathname), formats: ['iife'], name: 'markdownRenderer' },
+      lib: {
+        entry: decodeURIComponent(new URL('./render.ts', import.meta.url).pathname),
+        formats: ['iife'],
+        name: 'markdownRenderer',
+      },
     },
   })) as Rolldown.RolldownOutput[];
   return output[0].output[0].code;
@@ -41,7 +45,11 @@ afterAll(async () => {
 });
 
 function render(markdown: string): Promise<string> {
-  return page.evaluate((text) => (window as unknown as { markdownRenderer: { renderMarkdown(t: string): string } }).markdownRenderer.renderMarkdown(text), markdown);
+  return page.evaluate(
+    (text) =>
+      (window as unknown as { markdownRenderer: { renderMarkdown(t: string): string } }).markdownRenderer.renderMarkdown(text),
+    markdown,
+  );
 }
 
 describe('renderMarkdown in the browser', () => {
@@ -72,7 +80,9 @@ describe('renderMarkdown in the browser', () => {
   });
 
   it.each(['png', 'svg+xml'])('shows a %s image stored as a data address', async (type) => {
-    expect(await render(`![pic](data:image/${type};base64,AAAA)`)).toBe(`<p><img src="data:image/${type};base64,AAAA" alt="pic"></p>\n`);
+    expect(await render(`![pic](data:image/${type};base64,AAAA)`)).toBe(
+      `<p><img src="data:image/${type};base64,AAAA" alt="pic"></p>\n`,
+    );
   });
 
   it('keeps harmless raw HTML, web links and code', async () => {

@@ -51,7 +51,11 @@ export function applyChanges(text: string, changes: readonly TextChange[]): stri
 }
 
 /** Runs a command on a text: the new text and the selection in it (for tests and callers without an editor). */
-export function perform(command: TextCommand, text: string, selection: TextSelection): { text: string; selection: TextSelection } {
+export function perform(
+  command: TextCommand,
+  text: string,
+  selection: TextSelection,
+): { text: string; selection: TextSelection } {
   const edit = command(text, selection);
   return { text: applyChanges(text, edit.changes), selection: edit.selection };
 }

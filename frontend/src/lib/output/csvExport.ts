@@ -46,7 +46,12 @@ export function tableSource(sid: string, state: string, table: string): CsvExpor
 
 /** The last component of a path or host name, across both kinds of separator. */
 export function lastPathComponent(path: string): string {
-  return path.split(/[/\\]/).filter((part) => part !== '').pop() ?? path;
+  return (
+    path
+      .split(/[/\\]/)
+      .filter((part) => part !== '')
+      .pop() ?? path
+  );
 }
 
 /**

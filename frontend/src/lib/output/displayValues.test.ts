@@ -4,11 +4,26 @@ import { isShownValue, primClass, readDisplayValue, readLogEntry } from './displ
 
 describe('reading display values', () => {
   it.each([
-    [{ t: 'prim', v: '42', kind: 'number' }, { t: 'prim', v: '42', kind: 'number' }],
-    [{ t: 'prim', v: 'x', kind: 'made-up' }, { t: 'prim', v: 'x', kind: 'string' }],
-    [{ t: 'json', text: '[\n  1\n]' }, { t: 'json', text: '[\n  1\n]' }],
-    [{ t: 'node', text: '<b onclick="x()">hi</b>' }, { t: 'node', text: '<b onclick="x()">hi</b>' }],
-    [{ t: 'error', message: 'TypeError: x is undefined', stack: 'at …' }, { t: 'error', message: 'TypeError: x is undefined' }],
+    [
+      { t: 'prim', v: '42', kind: 'number' },
+      { t: 'prim', v: '42', kind: 'number' },
+    ],
+    [
+      { t: 'prim', v: 'x', kind: 'made-up' },
+      { t: 'prim', v: 'x', kind: 'string' },
+    ],
+    [
+      { t: 'json', text: '[\n  1\n]' },
+      { t: 'json', text: '[\n  1\n]' },
+    ],
+    [
+      { t: 'node', text: '<b onclick="x()">hi</b>' },
+      { t: 'node', text: '<b onclick="x()">hi</b>' },
+    ],
+    [
+      { t: 'error', message: 'TypeError: x is undefined', stack: 'at …' },
+      { t: 'error', message: 'TypeError: x is undefined' },
+    ],
   ])('keeps the known form %j', (value, read) => {
     expect(readDisplayValue(value)).toEqual(read);
   });

@@ -48,7 +48,11 @@ describe('sort cycle', () => {
   });
 
   it('gives the rows back in their original order after three clicks', () => {
-    const rows = [[3, 'c'], [1, 'a'], [2, 'b']];
+    const rows = [
+      [3, 'c'],
+      [1, 'a'],
+      [2, 'b'],
+    ];
     let sort: SortOrder = unsorted;
     const orders: unknown[][] = [];
     for (let click = 0; click < 3; click++) {
@@ -60,13 +64,16 @@ describe('sort cycle', () => {
       [3, 2, 1],
       [3, 1, 2],
     ]);
-    expect(rows).toEqual([[3, 'c'], [1, 'a'], [2, 'b']]);
+    expect(rows).toEqual([
+      [3, 'c'],
+      [1, 'a'],
+      [2, 'b'],
+    ]);
   });
 });
 
 describe('row order', () => {
-  const column = (rows: unknown[][], descending = false) =>
-    sortRows(rows, 0, descending, english).map((row) => row[0]);
+  const column = (rows: unknown[][], descending = false) => sortRows(rows, 0, descending, english).map((row) => row[0]);
 
   it('compares numbers by value, not as text', () => {
     expect(column([[10], [9], [100], [-1], [2.5]])).toEqual([-1, 2.5, 9, 10, 100]);
@@ -82,7 +89,12 @@ describe('row order', () => {
   });
 
   it('keeps rows with equal values in the order they came, in both directions', () => {
-    const rows = [[1, 'first'], [0, 'x'], [1, 'second'], [1, 'third']];
+    const rows = [
+      [1, 'first'],
+      [0, 'x'],
+      [1, 'second'],
+      [1, 'third'],
+    ];
     expect(sortRows(rows, 0, false, english).map((row) => row[1])).toEqual(['x', 'first', 'second', 'third']);
     expect(sortRows(rows, 0, true, english).map((row) => row[1])).toEqual(['first', 'second', 'third', 'x']);
   });

@@ -14,7 +14,14 @@ describe('encodeDisplayValue', () => {
     { label: 'a big integer', value: 10n, expected: { t: 'prim', v: '10', kind: 'bigint' } },
     { label: 'a symbol', value: Symbol('s'), expected: { t: 'prim', v: 'Symbol(s)', kind: 'symbol' } },
     { label: 'a named function', value: named, expected: { t: 'prim', v: 'ƒ named()', kind: 'function' } },
-    { label: 'an anonymous function', value: (() => () => 1)(), expected: { t: 'prim', v: 'ƒ anonymous()', kind: 'function' } },
+    {
+      label: 'an anonymous function',
+      value: (
+        () => () =>
+          1
+      )(),
+      expected: { t: 'prim', v: 'ƒ anonymous()', kind: 'function' },
+    },
     { label: 'an empty array', value: [], expected: { t: 'json', text: '[]' } },
     { label: 'an object', value: { a: [1, 'x'] }, expected: { t: 'json', text: '{\n  "a": [\n    1,\n    "x"\n  ]\n}' } },
   ])('$label', ({ value, expected }) => {
@@ -32,7 +39,10 @@ describe('encodeDisplayValue', () => {
     expect(shown).toMatchObject({ t: 'table', columns: ['i'] });
     expect(shown.t === 'table' && shown.rows.length).toBe(500);
     expect(shown.t === 'table' && shown.rows[499]).toEqual([499]);
-    expect(encodeDisplayValue(rows.slice(0, 2), false)).toEqual({ t: 'json', text: '[\n  {\n    "i": 0\n  },\n  {\n    "i": 1\n  }\n]' });
+    expect(encodeDisplayValue(rows.slice(0, 2), false)).toEqual({
+      t: 'json',
+      text: '[\n  {\n    "i": 0\n  },\n  {\n    "i": 1\n  }\n]',
+    });
   });
 
   it('takes columns in order of first appearance and converts cell values to JSON scalars', () => {

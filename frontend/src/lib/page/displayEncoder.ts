@@ -86,7 +86,7 @@ export function encodeDisplayValue(value: unknown, allowTables: boolean): Displa
 
   function nodeText(node: Node): string {
     const markup = (node as Partial<Element>).outerHTML;
-    let text = typeof markup === 'string' ? markup : node.textContent ?? plainText(node);
+    let text = typeof markup === 'string' ? markup : (node.textContent ?? plainText(node));
     if (text.length > nodeTextLimit) text = `${text.slice(0, nodeTextLimit)}…`;
     return text;
   }

@@ -46,12 +46,20 @@ export function installFrameBridge(tools: BridgeTools): void {
       post({ type: 'log', id, level, args: encoded });
     } catch {
       // A value the encoder let through that a structured clone cannot carry: its text instead.
-      post({ type: 'log', id, level, args: encoded.map((value) => ({ t: 'prim', v: JSON.stringify(value) ?? '', kind: 'string' })) });
+      post({
+        type: 'log',
+        id,
+        level,
+        args: encoded.map((value) => ({ t: 'prim', v: JSON.stringify(value) ?? '', kind: 'string' })),
+      });
     }
   }
 
   function cellConsole(id: string): Record<string, (...args: unknown[]) => void> {
-    const logAt = (level: string) => (...args: unknown[]) => postLog(id, level, args, false);
+    const logAt =
+      (level: string) =>
+      (...args: unknown[]) =>
+        postLog(id, level, args, false);
     const cellLog: Record<string, (...args: unknown[]) => void> = {
       log: logAt('log'),
       info: logAt('info'),

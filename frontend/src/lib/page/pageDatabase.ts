@@ -9,7 +9,8 @@ import type { QueryRun } from '../run/records';
 import { docs } from '../store/documents.svelte';
 
 /** The "sqlResult" message for the frame: the query result, or the error text. */
-export type SqlAnswer = { type: 'sqlResult'; reqId: number; result: unknown } | { type: 'sqlResult'; reqId: number; error: string };
+export type SqlAnswer =
+  { type: 'sqlResult'; reqId: number; result: unknown } | { type: 'sqlResult'; reqId: number; error: string };
 
 /** Runs one request of the page of session sid; never rejects. */
 export async function answerSqlRequest(sid: string, reqId: number, query: string, args: unknown[]): Promise<SqlAnswer> {

@@ -5,7 +5,9 @@ describe('pageDocument', () => {
   it('is a complete document with charset, base style, import map, bridge and an empty body', () => {
     const text = pageDocument({ a: 'data:text/javascript;base64,QQ==' });
     expect(text.startsWith('<!DOCTYPE html>')).toBe(true);
-    const order = ['<meta charset="utf-8">', '<style>', '<script type="importmap">', '<script>(', '<body></body>'].map((part) => text.indexOf(part));
+    const order = ['<meta charset="utf-8">', '<style>', '<script type="importmap">', '<script>(', '<body></body>'].map((part) =>
+      text.indexOf(part),
+    );
     expect(order.every((position, index) => position >= 0 && (index === 0 || position > order[index - 1]))).toBe(true);
     expect(text).toContain('color:#1d1e22;background:#fff;line-height:1.5');
   });

@@ -89,7 +89,9 @@ describe('FramePageManager', () => {
     expect(done).toBe(false);
 
     post(window, { type: 'boot', load });
-    expect(window.last('load')?.html).toContain('<script type="importmap">{"imports":{"lib":"data:text/javascript;base64,eA=="}}</script>');
+    expect(window.last('load')?.html).toContain(
+      '<script type="importmap">{"imports":{"lib":"data:text/javascript;base64,eA=="}}</script>',
+    );
     post(window, { type: 'ready' });
     await reloaded;
     expect(done).toBe(true);
@@ -160,7 +162,9 @@ describe('FramePageManager', () => {
   });
 
   it('gives a syntax error of the transform as the engine expects it', () => {
-    expect(pages.transform('let a = 1;\nlet = 1', 'c')).toEqual({ syntaxError: { message: "The keyword 'let' is reserved", line: 2 } });
+    expect(pages.transform('let a = 1;\nlet = 1', 'c')).toEqual({
+      syntaxError: { message: "The keyword 'let' is reserved", line: 2 },
+    });
     expect(pages.transform('let a = 1', 'c')).toMatchObject({ imports: [], warnings: [] });
   });
 });

@@ -62,7 +62,10 @@ export function routePageMessage(pages: FramePageManager, logSink: LogSink, even
     }
     case 'pageError': {
       const line = typeof message.line === 'number' && message.line > 0 ? message.line : undefined;
-      addPageMessage(record.sid, line === undefined ? { message: String(message.message) } : { message: String(message.message), line });
+      addPageMessage(
+        record.sid,
+        line === undefined ? { message: String(message.message) } : { message: String(message.message), line },
+      );
       break;
     }
     case 'openLink': {
@@ -82,7 +85,12 @@ async function answerSql(record: PageRecord, message: Message): Promise<void> {
   const reqId = message.reqId;
   if (typeof reqId !== 'number') return;
   const generation = record.generation;
-  const answer = await answerSqlRequest(record.sid, reqId, String(message.query ?? ''), Array.isArray(message.args) ? message.args : []);
+  const answer = await answerSqlRequest(
+    record.sid,
+    reqId,
+    String(message.query ?? ''),
+    Array.isArray(message.args) ? message.args : [],
+  );
   if (record.destroyed || record.generation !== generation) return;
   record.frame?.contentWindow?.postMessage(answer, '*');
 }

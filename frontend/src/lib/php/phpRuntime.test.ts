@@ -3,10 +3,8 @@ import { setBridge } from '../bridge';
 import { deferred, FakeService } from '../lifecycle/fakeService';
 import { megabytes, phpRuntime, progressBytes, progressFraction } from './phpRuntime.svelte';
 
-const english = (value: number, options: Intl.NumberFormatOptions): string =>
-  new Intl.NumberFormat('en', options).format(value);
-const german = (value: number, options: Intl.NumberFormatOptions): string =>
-  new Intl.NumberFormat('de', options).format(value);
+const english = (value: number, options: Intl.NumberFormatOptions): string => new Intl.NumberFormat('en', options).format(value);
+const german = (value: number, options: Intl.NumberFormatOptions): string => new Intl.NumberFormat('de', options).format(value);
 
 describe('PHP download progress', () => {
   it.each([

@@ -19,7 +19,13 @@ const ids = (doc: DocumentState) => doc.cells.map((cell) => cell.id);
 describe('run all', () => {
   it('prepares, runs each cell with a checkpoint, stops at a failure and skips the rest', async () => {
     const { service } = installFakes();
-    const doc = makeDoc([['sql', 'A'], ['text', 'prose'], ['sql', 'FAIL'], ['sql', 'C'], ['tovrelkit-lib', 'x']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['text', 'prose'],
+      ['sql', 'FAIL'],
+      ['sql', 'C'],
+      ['tovrelkit-lib', 'x'],
+    ]);
     const [a, , b, c] = ids(doc);
     await runAll(doc);
 
@@ -40,7 +46,10 @@ describe('run all', () => {
 
   it('clears earlier outputs and numbers and counts from 1 again', async () => {
     installFakes();
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+    ]);
     await runAll(doc);
     doc.liveChanged = true;
     await runAll(doc);
@@ -52,7 +61,11 @@ describe('run all', () => {
 describe('run cell', () => {
   it('runs the third cell of a fresh document after preparing and running the two above', async () => {
     const { service } = installFakes();
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B'], ['sql', 'C']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+      ['sql', 'C'],
+    ]);
     const [a, b, c] = ids(doc);
     await runCell(c, doc);
 
@@ -74,7 +87,12 @@ describe('run cell', () => {
 
   it('re-running the first cell restores "@empty", marks the others stale and takes the next number', async () => {
     const { service } = installFakes();
-    const doc = makeDoc([['sql', 'A'], ['sql', 'FAIL'], ['text', ''], ['sql', 'C']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'FAIL'],
+      ['text', ''],
+      ['sql', 'C'],
+    ]);
     const [a] = ids(doc);
     await runCell(doc.cells[3].id, doc);
     expect(statuses(doc)).toEqual(['ok', 'error', 'idle', 'skipped']);
@@ -85,26 +103,41 @@ describe('run cell', () => {
     service.calls.length = 0;
 
     await runCell(a, doc);
-    expect(callLines(service)).toEqual([`RestoreState(${doc.sid}, @empty)`, `RunSQL(${doc.sid}, A)`, `Checkpoint(${doc.sid}, ${a})`]);
+    expect(callLines(service)).toEqual([
+      `RestoreState(${doc.sid}, @empty)`,
+      `RunSQL(${doc.sid}, A)`,
+      `Checkpoint(${doc.sid}, ${a})`,
+    ]);
     expect(statuses(doc)).toEqual(['ok', 'stale', 'idle', 'stale']);
     expect(numbers(doc)).toEqual([5, 3, 0, 4]);
   });
 
   it('restores to the nearest run cell above, which may be a failed or stale one', async () => {
     const { service } = installFakes();
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B'], ['sql', 'C']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+      ['sql', 'C'],
+    ]);
     const [a, b, c] = ids(doc);
     await runAll(doc);
     await runCell(a, doc);
     service.calls.length = 0;
     await runCell(c, doc);
     // B is stale: it counts as run, so it is not run again and its checkpoint is the base.
-    expect(callLines(service)).toEqual([`RestoreState(${doc.sid}, ${b})`, `RunSQL(${doc.sid}, C)`, `Checkpoint(${doc.sid}, ${c})`]);
+    expect(callLines(service)).toEqual([
+      `RestoreState(${doc.sid}, ${b})`,
+      `RunSQL(${doc.sid}, C)`,
+      `Checkpoint(${doc.sid}, ${c})`,
+    ]);
   });
 
   it('leaves the requested cell "skipped" when a cell above fails, without restoring', async () => {
     const { service } = installFakes();
-    const doc = makeDoc([['sql', 'FAIL'], ['sql', 'B']]);
+    const doc = makeDoc([
+      ['sql', 'FAIL'],
+      ['sql', 'B'],
+    ]);
     await runCell(doc.cells[1].id, doc);
     expect(statuses(doc)).toEqual(['error', 'skipped']);
     expect(service.methods()).not.toContain('RestoreState');
@@ -113,7 +146,11 @@ describe('run cell', () => {
 
   it('is ignored while the document runs, and ignores cells that do not run', async () => {
     const { service } = installFakes();
-    const doc = makeDoc([['sql', 'A'], ['text', 'prose'], ['tovrelkit-lib', 'x']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['text', 'prose'],
+      ['tovrelkit-lib', 'x'],
+    ]);
     doc.running = true;
     await runCell(doc.cells[0].id, doc);
     expect(service.calls).toEqual([]);
@@ -127,7 +164,10 @@ describe('run cell', () => {
 
   it('running one cell resolves after its run and leaves the cells below alone', async () => {
     installFakes();
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+    ]);
     await runCell(doc.cells[0].id, doc);
     expect(statuses(doc)).toEqual(['ok', 'idle']);
     expect(doc.running).toBe(false);
@@ -140,7 +180,11 @@ describe('superseded runs', () => {
     const { service } = installFakes();
     const healthy = service.handlers.RunSQL;
     service.handlers.RunSQL = (sid, body) => (body === 'B' ? held.promise : healthy(sid, body));
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B'], ['sql', 'C']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+      ['sql', 'C'],
+    ]);
     const [, b] = ids(doc);
 
     const first = runAll(doc);
@@ -175,7 +219,10 @@ describe('superseded runs', () => {
   it('closing the tab while a cell runs: the cell finishes, but no checkpoint reopens the session', async () => {
     const held = deferred<unknown>();
     const { service } = installFakes({ RunSQL: () => held.promise });
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+    ]);
     const run = runAll(doc);
     await until(() => doc.cells[0].status === 'running');
     await closeSession(doc);
@@ -192,7 +239,11 @@ describe('superseded runs', () => {
     const healthy = service.handlers.RunSQL;
     let holdB = true;
     service.handlers.RunSQL = (sid, body) => (body === 'B' && holdB ? ((holdB = false), held.promise) : healthy(sid, body));
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B'], ['sql', 'C']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+      ['sql', 'C'],
+    ]);
 
     const first = runAll(doc);
     await until(() => doc.cells[1].status === 'running');
@@ -213,7 +264,11 @@ describe('stop', () => {
   it('ends a cell that never returns as "aborted", skips the rest, and the document runs again', async () => {
     const { service, page } = installFakes();
     const never = new Promise<ExecResult>(() => {});
-    const doc = makeDoc([['sql', 'A'], ['js', 'while (true) {}'], ['sql', 'B']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['js', 'while (true) {}'],
+      ['sql', 'B'],
+    ]);
     const [a, spinning, b] = ids(doc);
     page.answer = (cellId) => (cellId === spinning ? never : {});
 
@@ -224,7 +279,11 @@ describe('stop', () => {
     await run;
     expect(statuses(doc)).toEqual(['ok', 'error', 'skipped']);
     expect(doc.cells[1].output).toMatchObject({ type: 'js', error: { message: 'aborted' } });
-    expect(callLines(service).slice(-3)).toEqual([`page.exec(${doc.sid}, ${spinning}, js, script of ${spinning})`, `page.restart(${doc.sid})`, `Checkpoint(${doc.sid}, ${spinning})`]);
+    expect(callLines(service).slice(-3)).toEqual([
+      `page.exec(${doc.sid}, ${spinning}, js, script of ${spinning})`,
+      `page.restart(${doc.sid})`,
+      `Checkpoint(${doc.sid}, ${spinning})`,
+    ]);
 
     page.answer = () => ({});
     service.calls.length = 0;
@@ -238,7 +297,10 @@ describe('stop', () => {
 
   it('restarts the page of an idle document, keeps its outputs and prepares again before the next cell runs', async () => {
     const { service } = installFakes();
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+    ]);
     await runAll(doc);
     const counter = doc.runCounter;
     await stopRun(doc);
@@ -253,7 +315,10 @@ describe('stop', () => {
   it('a run stopped while it waits for a service call leaves the straggling answer on its cell only', async () => {
     const held = deferred<unknown>();
     const { service } = installFakes({ RunSQL: () => held.promise });
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+    ]);
     const run = runAll(doc);
     await until(() => doc.cells[0].status === 'running');
     await stopRun(doc);
@@ -272,7 +337,13 @@ describe('JavaScript cells and libraries', () => {
     const { service } = installFakes({
       ResolveLibs: () => ({ modules: { d3: module }, missing: [], errors: {} }),
     });
-    const doc = makeDoc([['js', "import * as d3 from 'd3'"], ['js', "const x = await import('d3'); import './local.js'"]], 'libs: {}');
+    const doc = makeDoc(
+      [
+        ['js', "import * as d3 from 'd3'"],
+        ['js', "const x = await import('d3'); import './local.js'"],
+      ],
+      'libs: {}',
+    );
     await runAll(doc);
     expect(callLines(service).slice(0, 3)).toEqual([
       `ResolveLibs(libs: {}, ["d3"])`,
@@ -304,7 +375,10 @@ describe('JavaScript cells and libraries', () => {
 
   it('a cell that gains an import and runs alone runs the whole document', async () => {
     const { service } = installFakes({ ResolveLibs: () => ({ modules: { d3: module }, missing: [], errors: {} }) });
-    const doc = makeDoc([['sql', 'A'], ['js', 'console.log(1)']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['js', 'console.log(1)'],
+    ]);
     const js = doc.cells[1];
     await runAll(doc);
     expect(service.methods()).not.toContain('ResolveLibs');
@@ -316,9 +390,7 @@ describe('JavaScript cells and libraries', () => {
     js.body = "import * as d3 from 'd3';\nconsole.log(d3)";
     service.calls.length = 0;
     await runCell(js.id, doc);
-    expect(service.methods()).toEqual([
-      'ResolveLibs', 'Reset', 'page.reload', 'RunSQL', 'Checkpoint', 'page.exec', 'Checkpoint',
-    ]);
+    expect(service.methods()).toEqual(['ResolveLibs', 'Reset', 'page.reload', 'RunSQL', 'Checkpoint', 'page.exec', 'Checkpoint']);
     expect(numbers(doc)).toEqual([1, 2]);
     expect(doc).toMatchObject({ running: false });
 
@@ -345,7 +417,9 @@ describe('JavaScript cells and libraries', () => {
       name: 'a library that failed to load',
       body: "import Chart from 'chart.js/auto'",
       output: {
-        type: 'js', logs: [], warnings: [],
+        type: 'js',
+        logs: [],
+        warnings: [],
         error: { message: t('libs.failed', { spec: 'chart.js/auto', message: 'registry: 404' }) },
       },
       execs: 0,
@@ -360,11 +434,16 @@ describe('JavaScript cells and libraries', () => {
   ])('a cell with $name fails with its output', async ({ body, output, execs, pageError }) => {
     const { service, page } = installFakes({
       ResolveLibs: () => ({
-        modules: { d3: module }, missing: ['lodash-es'], errors: { 'chart.js/auto': 'registry: 404' },
+        modules: { d3: module },
+        missing: ['lodash-es'],
+        errors: { 'chart.js/auto': 'registry: 404' },
       }),
     });
     page.answer = () => (pageError ? { error: pageError } : {});
-    const doc = makeDoc([['js', body], ['sql', 'after']]);
+    const doc = makeDoc([
+      ['js', body],
+      ['sql', 'after'],
+    ]);
     await runAll(doc);
     expect(doc.cells[0].output).toEqual(output);
     expect(statuses(doc)).toEqual(['error', 'skipped']);
@@ -399,10 +478,22 @@ describe('per-kind steps', () => {
       call: (sid: string) => ['RunCSV', sid, 'table=t pk=none', 'a\n1'],
       type: 'csv',
     },
-    { cell: ['go', 'x := 1', ''] as [string, string, string], call: (sid: string, id: string) => ['RunGo', sid, id, 'x := 1'], type: 'go' },
+    {
+      cell: ['go', 'x := 1', ''] as [string, string, string],
+      call: (sid: string, id: string) => ['RunGo', sid, id, 'x := 1'],
+      type: 'go',
+    },
     { cell: ['php', 'echo 1;', ''] as [string, string, string], call: (sid: string) => ['RunPHP', sid, 'echo 1;'], type: 'php' },
-    { cell: ['html', '<p>hi</p>', ''] as [string, string, string], call: (sid: string, id: string) => ['page.exec', sid, id, 'html', '<p>hi</p>'], type: null },
-    { cell: ['css', 'p{}', ''] as [string, string, string], call: (sid: string, id: string) => ['page.exec', sid, id, 'css', 'p{}'], type: null },
+    {
+      cell: ['html', '<p>hi</p>', ''] as [string, string, string],
+      call: (sid: string, id: string) => ['page.exec', sid, id, 'html', '<p>hi</p>'],
+      type: null,
+    },
+    {
+      cell: ['css', 'p{}', ''] as [string, string, string],
+      call: (sid: string, id: string) => ['page.exec', sid, id, 'css', 'p{}'],
+      type: null,
+    },
   ])('$cell.0 calls $type', async ({ cell, call, type }) => {
     const { service } = installFakes();
     const doc = makeDoc([cell]);
@@ -428,7 +519,10 @@ describe('per-kind steps', () => {
   it('HTML and CSS: a page error becomes a web output and fails the cell', async () => {
     const { page } = installFakes();
     page.answer = () => ({ error: { message: 'aborted' } });
-    const doc = makeDoc([['html', '<p>'], ['css', 'p{}']]);
+    const doc = makeDoc([
+      ['html', '<p>'],
+      ['css', 'p{}'],
+    ]);
     await runAll(doc);
     expect(doc.cells[0].output).toEqual({ type: 'web', error: { message: 'aborted' } });
     expect(statuses(doc)).toEqual(['error', 'skipped']);
@@ -451,14 +545,17 @@ describe('per-kind steps', () => {
     { info: 'output=html', output: '', html: true, pageExec: false },
     { info: 'output=html output=text', output: '<b>1</b>', html: false, pageExec: false },
     { info: '', output: '<b>1</b>', html: false, pageExec: false },
-  ])('PHP with info "$info" and output "$output": html $html, on the page $pageExec', async ({ info, output, html, pageExec }) => {
-    const { service, page } = installFakes({ RunPHP: () => ({ output, error: null, notInstalled: false }) });
-    page.answer = () => ({ error: { message: 'ignored' } });
-    const doc = makeDoc([['php', 'echo 1;', info]]);
-    await runAll(doc);
-    expect(doc.cells[0]).toMatchObject({ status: 'ok', output: { type: 'php', output, html, notInstalled: false } });
-    expect(service.argsOf('page.exec')).toEqual(pageExec ? [[doc.sid, doc.cells[0].id, 'html', output]] : []);
-  });
+  ])(
+    'PHP with info "$info" and output "$output": html $html, on the page $pageExec',
+    async ({ info, output, html, pageExec }) => {
+      const { service, page } = installFakes({ RunPHP: () => ({ output, error: null, notInstalled: false }) });
+      page.answer = () => ({ error: { message: 'ignored' } });
+      const doc = makeDoc([['php', 'echo 1;', info]]);
+      await runAll(doc);
+      expect(doc.cells[0]).toMatchObject({ status: 'ok', output: { type: 'php', output, html, notInstalled: false } });
+      expect(service.argsOf('page.exec')).toEqual(pageExec ? [[doc.sid, doc.cells[0].id, 'html', output]] : []);
+    },
+  );
 
   it.each([
     { answer: { output: '', error: null, notInstalled: true }, status: 'error' },
@@ -477,21 +574,28 @@ describe('rejected calls', () => {
     { method: 'RunSQL', reportedOn: 1, statuses: ['ok', 'error', 'skipped'], numbers: [1, 2, 0] },
     { method: 'Checkpoint', reportedOn: 0, statuses: ['error', 'skipped', 'skipped'], numbers: [1, 0, 0] },
     { method: 'Reset', reportedOn: 0, statuses: ['error', 'idle', 'idle'], numbers: [0, 0, 0] },
-  ])('a rejected $method ends the run with a callError output', async ({ method, reportedOn, statuses: expected, numbers: nos }) => {
-    const { service } = installFakes();
-    const healthy = service.handlers[method];
-    service.handlers[method] = (...args) => {
-      if (method !== 'RunSQL' || args[1] === 'B') throw new Error('session gone');
-      return healthy(...args);
-    };
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B'], ['sql', 'C']]);
-    await runAll(doc);
-    expect(doc.cells[reportedOn].output).toEqual({ type: 'callError', method, message: 'session gone' });
-    expect(statuses(doc)).toEqual(expected);
-    expect(numbers(doc)).toEqual(nos);
-    expect(doc.running).toBe(false);
-    expect(doc.hasRun).toBe(method !== 'Reset');
-  });
+  ])(
+    'a rejected $method ends the run with a callError output',
+    async ({ method, reportedOn, statuses: expected, numbers: nos }) => {
+      const { service } = installFakes();
+      const healthy = service.handlers[method];
+      service.handlers[method] = (...args) => {
+        if (method !== 'RunSQL' || args[1] === 'B') throw new Error('session gone');
+        return healthy(...args);
+      };
+      const doc = makeDoc([
+        ['sql', 'A'],
+        ['sql', 'B'],
+        ['sql', 'C'],
+      ]);
+      await runAll(doc);
+      expect(doc.cells[reportedOn].output).toEqual({ type: 'callError', method, message: 'session gone' });
+      expect(statuses(doc)).toEqual(expected);
+      expect(numbers(doc)).toEqual(nos);
+      expect(doc.running).toBe(false);
+      expect(doc.hasRun).toBe(method !== 'Reset');
+    },
+  );
 
   it('a failing step still checkpoints the cell', async () => {
     const { service } = installFakes({
@@ -511,25 +615,37 @@ describe('rejected calls', () => {
         throw new Error('state_unknown');
       },
     });
-    const doc = makeDoc([['sql', 'A'], ['sql', 'B']]);
+    const doc = makeDoc([
+      ['sql', 'A'],
+      ['sql', 'B'],
+    ]);
     await runCell(doc.cells[1].id, doc);
     expect(doc.cells[1]).toMatchObject({
-      status: 'error', execNo: 0, output: { type: 'callError', method: 'RestoreState', message: 'state_unknown' },
+      status: 'error',
+      execNo: 0,
+      output: { type: 'callError', method: 'RestoreState', message: 'state_unknown' },
     });
     expect(doc.running).toBe(false);
   });
 
   it('library resolution is asked only for documents that import something', async () => {
     const { service } = installFakes(); // no ResolveLibs: the service rejects it
-    const plain = makeDoc([['js', "import x from './local.js'; console.log(1)"], ['sql', 'A']]);
+    const plain = makeDoc([
+      ['js', "import x from './local.js'; console.log(1)"],
+      ['sql', 'A'],
+    ]);
     await runAll(plain);
     expect(statuses(plain)).toEqual(['ok', 'ok']);
     expect(service.methods()).not.toContain('ResolveLibs');
 
-    const importing = makeDoc([['sql', 'A'], ['js', "import x from 'pkg'"]]);
+    const importing = makeDoc([
+      ['sql', 'A'],
+      ['js', "import x from 'pkg'"],
+    ]);
     await runCell(importing.cells[1].id, importing);
     expect(importing.cells[1]).toMatchObject({
-      status: 'error', output: { type: 'callError', method: 'ResolveLibs', message: 'no handler for ResolveLibs' },
+      status: 'error',
+      output: { type: 'callError', method: 'ResolveLibs', message: 'no handler for ResolveLibs' },
     });
     expect(importing.cells[0].status).toBe('idle');
     expect(importing).toMatchObject({ running: false, hasRun: false, loadingLibs: false });

@@ -24,7 +24,6 @@ import type { LibsResult } from './records';
 import { isClosed } from './session';
 import { runStep } from './steps';
 
-
 /** Statuses of a cell that counts as run (its checkpoint exists). */
 const runStatuses: ReadonlySet<string> = new Set(['ok', 'error', 'stale']);
 

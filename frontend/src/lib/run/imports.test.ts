@@ -43,7 +43,10 @@ describe('collectImports', () => {
       ['html', "<script type=module>import x from 'html-cell'</script>"],
       ['js', "import b from 'beta';\nimport l from './local.js';\nexport * from 'alpha';"],
       ['js', "import broken from 'broken'; let = ;"],
-      ['js', "const m = await import('alpha'); import g from '@scope/gamma/sub'; import u from 'https://x/y.js'; import '/abs.js'"],
+      [
+        'js',
+        "const m = await import('alpha'); import g from '@scope/gamma/sub'; import u from 'https://x/y.js'; import '/abs.js'",
+      ],
       ['js', "import 'beta'; import n from 'node:fs'"],
     ]);
     expect(collectImports(doc)).toEqual(['beta', 'alpha', '@scope/gamma/sub']);
@@ -83,8 +86,17 @@ describe('packageName', () => {
 // Import forms and documents as Save collects them.
 function cell(lang: string, body: string, kind: 'code' | 'text' = 'code'): CellState {
   return {
-    id: 'c0', kind, lang, info: '', body, raw: '', original: null, output: null, status: 'idle',
-    collapsed: false, execNo: 0,
+    id: 'c0',
+    kind,
+    lang,
+    info: '',
+    body,
+    raw: '',
+    original: null,
+    output: null,
+    status: 'idle',
+    collapsed: false,
+    execNo: 0,
   };
 }
 
@@ -106,7 +118,7 @@ describe('importedSpecifiers', () => {
 
   it.each([
     ['comments', "// import a from 'no'\n/* import('no') */ let x = 1;"],
-    ['strings', "const s = \"import a from 'no'\"; const t = 'import(\"no\")';"],
+    ['strings', 'const s = "import a from \'no\'"; const t = \'import("no")\';'],
     ['templates', "const s = `import a from 'no' ${1 + 2} import('no')`;"],
     ['regular expressions', "const r = /import('no')/g; const q = x / 2 / 3;"],
     ['import.meta', 'console.log(import.meta.url)'],

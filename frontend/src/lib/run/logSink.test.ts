@@ -23,7 +23,10 @@ describe('onPageLog', () => {
     onPageLog(doc.sid, html.id, entry('five'));
 
     expect(js.output).toEqual({
-      type: 'js', logs: [entry('one'), entry('two')], warnings: [{ code: 'js.unsafeSql', line: 1 }], error: { message: 'x' },
+      type: 'js',
+      logs: [entry('one'), entry('two')],
+      warnings: [{ code: 'js.unsafeSql', line: 1 }],
+      error: { message: 'x' },
     });
     expect(sql.output).toEqual({ type: 'js', logs: [entry('three')], warnings: [] });
     expect(html.output).toEqual({ type: 'js', logs: [entry('four'), entry('five')], warnings: [] });

@@ -15,8 +15,7 @@ export interface ExecResult {
 
 /** A JavaScript cell made ready for the page, or why it does not parse. */
 export type TransformResult =
-  | { script: string; warnings: JsWarning[]; imports: string[] }
-  | { syntaxError: { message: string; line: number } };
+  { script: string; warnings: JsWarning[]; imports: string[] } | { syntaxError: { message: string; line: number } };
 
 export interface PageManager {
   /**

@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import {
-  allClosed, menuKeyDown, mnemonicMenu, neighbourMenu, openMenu, stepFocus,
-  type Menu, type MenuBarState, type MenuItem, type MenuKeyPress,
+  allClosed,
+  menuKeyDown,
+  mnemonicMenu,
+  neighbourMenu,
+  openMenu,
+  stepFocus,
+  type Menu,
+  type MenuBarState,
+  type MenuItem,
+  type MenuKeyPress,
 } from './menuModel';
 
 const run = () => {};
@@ -10,9 +18,22 @@ const action = (label: string, enabled = true): MenuItem => ({ kind: 'action', l
 function menus(labels: [string, string, string, string], documentEnabled = true): Menu[] {
   const [file, document, settings, help] = labels;
   return [
-    { id: 'file', label: file, enabled: true, items: [action('New'), { kind: 'separator' }, action('Save', false), action('Open')] },
+    {
+      id: 'file',
+      label: file,
+      enabled: true,
+      items: [action('New'), { kind: 'separator' }, action('Save', false), action('Open')],
+    },
     { id: 'document', label: document, enabled: documentEnabled, items: [action('Run all')] },
-    { id: 'settings', label: settings, enabled: true, items: [{ kind: 'heading', label: 'Theme' }, { kind: 'radio', label: 'Dark', checked: true, enabled: true, run }] },
+    {
+      id: 'settings',
+      label: settings,
+      enabled: true,
+      items: [
+        { kind: 'heading', label: 'Theme' },
+        { kind: 'radio', label: 'Dark', checked: true, enabled: true, run },
+      ],
+    },
     { id: 'help', label: help, enabled: true, items: [action('About…')] },
   ];
 }

@@ -60,7 +60,19 @@ describe('the menus', () => {
     docs.newDocument();
     const [withDocs, documentOpen] = buildMenus();
     expect(labels(withDocs)).toEqual([
-      'New', 'Open…', 'Search in documents…', '—', 'Save', 'Save as…', '—', 'Close', '—', 'Open example', 'Import CSV…', '—', 'Quit',
+      'New',
+      'Open…',
+      'Search in documents…',
+      '—',
+      'Save',
+      'Save as…',
+      '—',
+      'Close',
+      '—',
+      'Open example',
+      'Import CSV…',
+      '—',
+      'Quit',
     ]);
     expect(documentOpen.enabled).toBe(true);
     expect(shortcutOf(item(withDocs, 'Save as…'))).toBe('Ctrl+Shift+S');
@@ -79,7 +91,16 @@ describe('the menus', () => {
     const names = labels(fileMenu);
     const heading = names.indexOf('Recent files');
     expect(names.slice(heading, heading + 10)).toEqual([
-      'Recent files', 'n1.tovrel', 'n2.tovrel', 'n3.tovrel', 'n4.tovrel', 'n5.tovrel', 'n6.tovrel', '—', 'Clear list', '—',
+      'Recent files',
+      'n1.tovrel',
+      'n2.tovrel',
+      'n3.tovrel',
+      'n4.tovrel',
+      'n5.tovrel',
+      'n6.tovrel',
+      '—',
+      'Clear list',
+      '—',
     ]);
     item(fileMenu, 'n2.tovrel').run();
     expect(lifecycleCalls).toEqual(['open /docs/n2.tovrel']);
@@ -101,8 +122,11 @@ describe('the menus', () => {
 
   it('check the current theme and language, and follow a language change', () => {
     const settings = buildMenus()[2];
-    expect(settings.items.filter((entry) => entry.kind === 'radio' && entry.checked).map((entry) => (entry as { label: string }).label))
-      .toEqual(['System', 'English']);
+    expect(
+      settings.items
+        .filter((entry) => entry.kind === 'radio' && entry.checked)
+        .map((entry) => (entry as { label: string }).label),
+    ).toEqual(['System', 'English']);
     item(settings, 'Deutsch').run();
     expect(buildMenus().map((menu) => menu.label)).toEqual(['Datei', 'Dokument', 'Einstellungen', 'Hilfe']);
     expect(shortcutOf(item(buildMenus()[0], 'Neu'))).toBe('Strg+N');

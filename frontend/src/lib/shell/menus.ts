@@ -97,7 +97,13 @@ function documentMenu(hasDocuments: boolean): Menu {
 }
 
 function themeRadio(theme: Theme): MenuItem {
-  return { kind: 'radio', label: t(`theme.${theme}`), checked: ui.theme === theme, enabled: true, run: () => ui.applyTheme(theme) };
+  return {
+    kind: 'radio',
+    label: t(`theme.${theme}`),
+    checked: ui.theme === theme,
+    enabled: true,
+    run: () => ui.applyTheme(theme),
+  };
 }
 
 function settingsMenu(): Menu {
@@ -116,7 +122,10 @@ function settingsMenu(): Menu {
   items.push(separator, action(t('menu.php'), openPhpSetup, { enabled: dialogAvailable.php }));
   if (association.supported) {
     const label = association.registered ? `✓ ${t('assoc.registered')}` : t('assoc.register');
-    items.push(separator, action(label, () => association.toggle()));
+    items.push(
+      separator,
+      action(label, () => association.toggle()),
+    );
   }
   return { id: 'settings', label: t('menu.settings'), enabled: true, items };
 }

@@ -103,8 +103,14 @@ describe('load', () => {
     doc.displayName = 'x';
     docs.deleteCell(doc.cells[0].id);
     docs.load(notebook, '/b.tovrel', doc);
-    expect([doc.editingId, doc.dataState, doc.dataTable, doc.liveChanged, doc.displayName, doc.structureChanged])
-      .toEqual(['', '@live', '', false, '', false]);
+    expect([doc.editingId, doc.dataState, doc.dataTable, doc.liveChanged, doc.displayName, doc.structureChanged]).toEqual([
+      '',
+      '@live',
+      '',
+      false,
+      '',
+      false,
+    ]);
     expect(docs.undoDelete()).toBe(false);
   });
 
@@ -117,11 +123,7 @@ describe('dirtiness', () => {
   it('follows edits of body, language, info and front matter, and reverting undoes them', () => {
     const doc = loaded();
     const cell = doc.cells[1];
-    for (const edit of [
-      () => (cell.body = 'SELECT 2;'),
-      () => (cell.lang = 'php'),
-      () => (cell.info = 'output=html'),
-    ]) {
+    for (const edit of [() => (cell.body = 'SELECT 2;'), () => (cell.lang = 'php'), () => (cell.info = 'output=html')]) {
       edit();
       expect(docs.cellChanged(cell)).toBe(true);
       expect(docs.isDirty(doc)).toBe(true);
@@ -182,7 +184,12 @@ describe('serialise', () => {
     expect(record.newline).toBe('\r\n');
     expect(record.cells[0]).toEqual({ kind: 'text', lang: '', info: '', body: '# Changed', raw: '# Hello\n', dirty: true });
     expect(record.cells[1]).toEqual({
-      kind: 'code', lang: 'sql', info: 'collapsed', body: 'SELECT 1;', raw: '```sql collapsed\nSELECT 1;\n```\n', dirty: false,
+      kind: 'code',
+      lang: 'sql',
+      info: 'collapsed',
+      body: 'SELECT 1;',
+      raw: '```sql collapsed\nSELECT 1;\n```\n',
+      dirty: false,
     });
     expect(record.cells[2].info).toBe('table=kunden pk=id collapsed');
     expect(JSON.parse(JSON.stringify(record))).toEqual(record);

@@ -94,10 +94,7 @@ class UiState {
     clearTimeout(this.#toastTimer);
     this.toast = text;
     this.toastAction = action;
-    this.#toastTimer = setTimeout(
-      () => this.clearToast(),
-      action ? toastMillis.withAction : toastMillis.plain,
-    );
+    this.#toastTimer = setTimeout(() => this.clearToast(), action ? toastMillis.withAction : toastMillis.plain);
   }
 
   clearToast(): void {
