@@ -63,5 +63,11 @@ func (r *Runner) Run(ctx context.Context, workDir string, limit time.Duration) (
 	if runErr != nil && !(errors.As(runErr, &exit) && exit.ExitCode() == 0) {
 		report.Exit = runErr.Error()
 	}
+	// A sleep cut short by the limit returns to the guest, which may then end on its own before
+	// the runtime notices the deadline. The run still ran into its limit: say so as the runtime
+	// would have.
+	if report.TimedOut && report.Exit == "" {
+		report.Exit = sys.NewExitError(sys.ExitCodeDeadlineExceeded).Error()
+	}
 	return report, nil
 }
