@@ -164,27 +164,55 @@ func (s *Session) Rewrite(code string) Result {
 		Selections: map[*ast.SelectorExpr]*types.Selection{},
 		Scopes:     map[ast.Node]*types.Scope{},
 	}
-	var firstErr *Diag
+	type candidate struct {
+		diag      Diag
+		undefined string // the name of an "undefined: NAME" error
+	}
+	var candidates []candidate
 	conf := types.Config{
 		Importer: stdimport.New(r.fset),
 		Error: func(err error) {
 			var te types.Error
-			if !errors.As(err, &te) || te.Soft || firstErr != nil {
+			if !errors.As(err, &te) || te.Soft {
 				return
 			}
 			if strings.HasPrefix(te.Msg, "declared and not used") || strings.Contains(te.Msg, "imported and not used") {
 				return
 			}
-			if name, ok := strings.CutPrefix(te.Msg, "undefined: "); ok && s.opaque[name] {
+			name, undefined := strings.CutPrefix(te.Msg, "undefined: ")
+			if undefined && s.opaque[name] {
 				return
 			}
 			if off, ok := r.cellOffset(te.Pos); ok {
 				line, col := lineCol(code, off)
-				firstErr = &Diag{Line: line, Column: col, Message: te.Msg}
+				c := candidate{diag: Diag{Line: line, Column: col, Message: te.Msg}}
+				if undefined {
+					c.undefined = name
+				}
+				candidates = append(candidates, c)
 			}
 		},
 	}
 	r.pkg, _ = conf.Check("main", r.fset, []*ast.File{f}, r.info)
+	// The program puts the cell's statements in a function and its declarations at package
+	// level, while the interpreter runs both in one scope, in order: a declaration may use a
+	// name that a statement of the cell declared ("n := 1" then "var s string = n"). An
+	// "undefined" of such a name is the model's, not the user's fault, and must not speak for
+	// the cell; the interpreter's own account of the cell stands then.
+	defined := map[string]bool{}
+	for _, obj := range r.info.Defs {
+		if obj != nil {
+			defined[obj.Name()] = true
+		}
+	}
+	var firstErr *Diag
+	for _, c := range candidates {
+		if c.undefined != "" && defined[c.undefined] {
+			continue
+		}
+		firstErr = &c.diag
+		break
+	}
 	commit := func() { s.remember(r, cellImports, cellDeclNames, f) }
 	res.commit = commit
 	if firstErr != nil {

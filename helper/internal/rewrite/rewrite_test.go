@@ -113,8 +113,17 @@ func TestRewrite(t *testing.T) {
 }
 
 func TestCheckErrorIsReportedAtTheCellsPosition(t *testing.T) {
-	res := NewSession().Rewrite("x := 1\nvar s string = x\n")
-	if res.CheckErr == nil || res.CheckErr.Line != 2 || res.CheckErr.Column != 16 {
+	res := NewSession().Rewrite("x := 1\nvar s string = y\n")
+	if res.CheckErr == nil || res.CheckErr.Line != 2 || res.CheckErr.Column != 16 || res.CheckErr.Message != "undefined: y" {
+		t.Fatalf("check error %+v", res.CheckErr)
+	}
+}
+
+// A declaration that uses a name a statement of the same cell declared is valid in the cell;
+// the checker's program cannot see that name at package level and must not call it undefined.
+func TestNameOfACellStatementIsNotUndefinedInADeclaration(t *testing.T) {
+	res := NewSession().Rewrite("n := 1\nvar s string = n\n")
+	if res.CheckErr != nil {
 		t.Fatalf("check error %+v", res.CheckErr)
 	}
 }
