@@ -5,11 +5,7 @@
 package gotools
 
 import (
-	"bufio"
-	"encoding/json"
-	"fmt"
 	"io"
-	"sync"
 
 	"tovrelkit/helper/internal/protocol"
 	"tovrelkit/helper/internal/source"
@@ -20,46 +16,14 @@ const maxLine = 64 << 20
 
 // Serve answers requests from in until it ends, then waits for the requests in progress.
 func Serve(in io.Reader, out io.Writer) error {
-	var outMu sync.Mutex
-	enc := json.NewEncoder(out)
-	reply := func(v any) {
-		outMu.Lock()
-		defer outMu.Unlock()
-		_ = enc.Encode(v)
-	}
-	var pending sync.WaitGroup
-	sc := bufio.NewScanner(in)
-	sc.Buffer(make([]byte, 64*1024), maxLine)
-	for sc.Scan() {
-		line := append([]byte(nil), sc.Bytes()...)
-		if len(line) == 0 {
-			continue
-		}
-		pending.Add(1)
-		go func() {
-			defer pending.Done()
-			reply(answer(line))
-		}()
-	}
-	pending.Wait()
-	return sc.Err()
+	return protocol.Serve(in, out, maxLine, func(line []byte, _ func(any)) any { return answer(line) })
 }
 
-// answer handles one request line. A fault in the source tools fails that request only,
-// so the service keeps serving the others.
-func answer(line []byte) (reply any) {
+// answer handles one request line.
+func answer(line []byte) any {
 	var req protocol.ToolsRequest
-	defer func() {
-		if r := recover(); r != nil {
-			reply = protocol.FailReply{ID: req.ID, Fail: fmt.Sprintf("internal error: %v", r)}
-		}
-	}()
-	if err := json.Unmarshal(line, &req); err != nil {
-		var idOnly struct {
-			ID int64 `json:"id"`
-		}
-		_ = json.Unmarshal(line, &idOnly)
-		return protocol.FailReply{ID: idOnly.ID, Fail: "cannot decode request: " + err.Error()}
+	if fail := protocol.DecodeRequest(line, &req); fail != nil {
+		return *fail
 	}
 	switch req.Op {
 	case "check":

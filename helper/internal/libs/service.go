@@ -1,12 +1,9 @@
 package libs
 
 import (
-	"bufio"
 	"context"
-	"encoding/json"
 	"fmt"
 	"io"
-	"sync"
 
 	"tovrelkit/helper/internal/protocol"
 )
@@ -36,50 +33,16 @@ func NewService(config Config) *Service {
 }
 
 // Serve answers requests from in until it ends, then waits for the requests in progress.
-// Requests are answered concurrently, so replies may come in any order; each is written
-// whole as one line.
+// Requests are answered concurrently, so replies may come in any order.
 func (s *Service) Serve(in io.Reader, out io.Writer) error {
-	var outMu sync.Mutex
-	enc := json.NewEncoder(out)
-	enc.SetEscapeHTML(false)
-	reply := func(v any) {
-		outMu.Lock()
-		defer outMu.Unlock()
-		_ = enc.Encode(v)
-	}
-	var pending sync.WaitGroup
-	sc := bufio.NewScanner(in)
-	sc.Buffer(make([]byte, 4096), maxLine)
-	for sc.Scan() {
-		line := append([]byte(nil), sc.Bytes()...)
-		if len(line) == 0 {
-			continue
-		}
-		pending.Add(1)
-		go func() {
-			defer pending.Done()
-			reply(s.answer(line))
-		}()
-	}
-	pending.Wait()
-	return sc.Err()
+	return protocol.Serve(in, out, maxLine, func(line []byte, _ func(any)) any { return s.answer(line) })
 }
 
-// answer handles one request line. A fault while bundling fails that request only, so the
-// service keeps serving the others.
-func (s *Service) answer(line []byte) (reply any) {
+// answer handles one request line.
+func (s *Service) answer(line []byte) any {
 	var req protocol.LibsRequest
-	defer func() {
-		if r := recover(); r != nil {
-			reply = protocol.FailReply{ID: req.ID, Fail: fmt.Sprintf("internal error: %v", r)}
-		}
-	}()
-	if err := json.Unmarshal(line, &req); err != nil {
-		var idOnly struct {
-			ID int64 `json:"id"`
-		}
-		_ = json.Unmarshal(line, &idOnly)
-		return protocol.FailReply{ID: idOnly.ID, Fail: "cannot decode request: " + err.Error()}
+	if fail := protocol.DecodeRequest(line, &req); fail != nil {
+		return *fail
 	}
 	ctx := context.Background()
 	switch req.Op {

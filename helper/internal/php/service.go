@@ -1,12 +1,8 @@
 package php
 
 import (
-	"bufio"
 	"context"
-	"encoding/json"
-	"fmt"
 	"io"
-	"sync"
 	"time"
 
 	"tovrelkit/helper/internal/protocol"
@@ -20,47 +16,15 @@ const maxLine = 1 << 20
 
 // Serve answers requests from in until it ends, then waits for the requests in progress.
 // Requests are answered concurrently (an install does not hold up a status request); the
-// runner serialises what must not overlap. Each line is written whole.
+// runner serialises what must not overlap.
 func (r *Runner) Serve(in io.Reader, out io.Writer) error {
-	var outMu sync.Mutex
-	enc := json.NewEncoder(out)
-	enc.SetEscapeHTML(false)
-	send := func(v any) {
-		outMu.Lock()
-		defer outMu.Unlock()
-		_ = enc.Encode(v)
-	}
-	var pending sync.WaitGroup
-	sc := bufio.NewScanner(in)
-	sc.Buffer(make([]byte, 4096), maxLine)
-	for sc.Scan() {
-		line := append([]byte(nil), sc.Bytes()...)
-		if len(line) == 0 {
-			continue
-		}
-		pending.Add(1)
-		go func() {
-			defer pending.Done()
-			send(r.answer(line, send))
-		}()
-	}
-	pending.Wait()
-	return sc.Err()
+	return protocol.Serve(in, out, maxLine, r.answer)
 }
 
 func (r *Runner) answer(line []byte, send func(any)) (reply any) {
 	var req protocol.PHPRequest
-	defer func() {
-		if p := recover(); p != nil {
-			reply = protocol.FailReply{ID: req.ID, Fail: fmt.Sprintf("internal error: %v", p)}
-		}
-	}()
-	if err := json.Unmarshal(line, &req); err != nil {
-		var idOnly struct {
-			ID int64 `json:"id"`
-		}
-		_ = json.Unmarshal(line, &idOnly)
-		return protocol.FailReply{ID: idOnly.ID, Fail: "cannot decode request: " + err.Error()}
+	if fail := protocol.DecodeRequest(line, &req); fail != nil {
+		return *fail
 	}
 	ctx := context.Background()
 	reply = protocol.PHPReply{ID: req.ID}
