@@ -62,12 +62,22 @@ void ServiceClient::readReplies(Service* service) {
     if (reply.is_discarded() || !reply.is_object()) continue;
     auto id = reply.find("id");
     if (id == reply.end() || !id->is_number_integer()) continue;
-    std::lock_guard<std::mutex> lock(mu_);
-    auto waiter = waiting_.find(id->get<int64_t>());
-    if (waiter == waiting_.end()) continue;  // its caller gave up
-    waiter->second->reply = std::move(reply);
-    waiting_.erase(waiter);
-    replied_.notify_all();
+    std::shared_ptr<Waiter> waiter;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      auto found = waiting_.find(id->get<int64_t>());
+      if (found == waiting_.end()) continue;  // its caller gave up
+      waiter = found->second;
+      if (!reply.contains("progress")) {
+        waiter->reply = std::move(reply);
+        waiting_.erase(found);
+        replied_.notify_all();
+        continue;
+      }
+    }
+    // A progress line goes to the caller's callback outside the lock, on this thread.
+    if (auto progress = reply.find("progress"); progress->is_number_integer() && waiter->onProgress)
+      waiter->onProgress(progress->get<int64_t>());
   }
   // The output ended: the process is gone or broken. Everybody still waiting fails; the
   // next request starts a new process (and reaps this one, under writeMu_, so that no write
@@ -80,9 +90,10 @@ void ServiceClient::readReplies(Service* service) {
   replied_.notify_all();
 }
 
-Result<nlohmann::json> ServiceClient::request(nlohmann::json message, std::chrono::milliseconds timeLimit) {
-  auto deadline = std::chrono::steady_clock::now() + timeLimit;
+Result<nlohmann::json> ServiceClient::request(nlohmann::json message,
+                                              std::optional<std::chrono::milliseconds> timeLimit, Progress onProgress) {
   auto waiter = std::make_shared<Waiter>();
+  waiter->onProgress = std::move(onProgress);
   int64_t id;
   {
     std::lock_guard<std::mutex> write(writeMu_);
@@ -101,7 +112,12 @@ Result<nlohmann::json> ServiceClient::request(nlohmann::json message, std::chron
     }
   }
   std::unique_lock<std::mutex> lock(mu_);
-  replied_.wait_until(lock, deadline, [&] { return waiter->reply.has_value() || !waiter->failure.empty(); });
+  auto answered = [&] { return waiter->reply.has_value() || !waiter->failure.empty(); };
+  if (timeLimit) {
+    replied_.wait_for(lock, *timeLimit, answered);
+  } else {
+    replied_.wait(lock, answered);
+  }
   if (waiter->reply) return std::move(*waiter->reply);
   if (!waiter->failure.empty()) return fail(waiter->failure);
   waiting_.erase(id);

@@ -1,5 +1,5 @@
-// The client of a long-lived helper service (`tovrelkit-helper gotools`, `tovrelkit-helper
-// libs`): one service process per client, started on first need and started again when it
+// The client of a long-lived helper service (`tovrelkit-helper gotools`, `libs`, `php`): one
+// service process per client, started on first need and started again when it
 // died. Requests are JSON objects numbered by an "id" member; replies carry the number of
 // their request, may come in any order and are matched by it, so several callers share the
 // process.
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,11 +38,16 @@ class ServiceClient {
   ServiceClient(const ServiceClient&) = delete;
   ServiceClient& operator=(const ServiceClient&) = delete;
 
+  // Receives the "progress" number of a line the service sends for a request before its
+  // reply (an install's bytes so far); called on the reader thread, outside the lock.
+  using Progress = std::function<void(int64_t progress)>;
+
   // Sends the message with the next number as its "id" and waits for the reply of that
-  // number until timeLimit has passed. Fails when no service can be started, when it does not
-  // take the request, when it ends before replying, or at the time limit (the reply is then
-  // dropped when it comes).
-  Result<nlohmann::json> request(nlohmann::json message, std::chrono::milliseconds timeLimit);
+  // number until timeLimit has passed (no limit when none is given). Fails when no service
+  // can be started, when it does not take the request, when it ends before replying, or at the
+  // time limit (the reply is then dropped when it comes).
+  Result<nlohmann::json> request(nlohmann::json message, std::optional<std::chrono::milliseconds> timeLimit,
+                                 Progress onProgress = {});
 
   // The process id of the running service, 0 when none runs (for tests).
   int servicePid();
@@ -50,6 +56,7 @@ class ServiceClient {
   struct Waiter {
     std::optional<nlohmann::json> reply;
     std::string failure;  // set when the service ended before replying
+    Progress onProgress;
   };
   struct Service {
     std::unique_ptr<ChildProcess> process;

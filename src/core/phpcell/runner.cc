@@ -20,7 +20,20 @@ std::vector<std::string> hostCommand(const std::string& helper, const std::strin
 }  // namespace
 
 Runner::Runner(std::string dir, std::string helper, std::string unavailableReason)
-    : dir_(std::move(dir)), host_(hostCommand(helper, dir_), std::move(unavailableReason)) {}
+    : dir_(std::move(dir)),
+      host_(hostCommand(helper, dir_), "the PHP host",
+            unavailableReason.empty() ? "the PHP host is not available" : std::move(unavailableReason)) {}
+
+Result<nlohmann::json> Runner::ask(nlohmann::json message, std::optional<std::chrono::milliseconds> timeLimit,
+                                   gocell::ServiceClient::Progress onProgress) {
+  auto reply = host_.request(std::move(message), timeLimit, std::move(onProgress));
+  if (!reply) return reply;
+  for (const char* key : {"fail", "error"}) {
+    if (auto text = reply->find(key); text != reply->end() && text->is_string() && !text->empty())
+      return fail(text->get<std::string>());
+  }
+  return reply;
+}
 
 bool Runner::installed() const {
   struct stat st {};
@@ -30,21 +43,21 @@ bool Runner::installed() const {
 
 Result<void> Runner::install(const std::function<void(int64_t)>& progress) {
   if (installed()) return {};
-  auto reply = host_.request(nlohmann::json{{"op", "install"}}, std::nullopt, progress);
+  auto reply = ask(nlohmann::json{{"op", "install"}}, std::nullopt, progress);
   if (!reply) return fail(reply.error());
   return {};
 }
 
 Result<void> Runner::remove() {
   std::lock_guard<std::mutex> lock(runMu_);
-  auto reply = host_.request(nlohmann::json{{"op", "remove"}}, std::nullopt);
+  auto reply = ask(nlohmann::json{{"op", "remove"}}, std::nullopt);
   if (!reply) return fail(reply.error());
   return {};
 }
 
 void Runner::prepare() {
   if (!installed()) return;
-  (void)host_.request(nlohmann::json{{"op", "prepare"}}, kHostGrace);
+  (void)ask(nlohmann::json{{"op", "prepare"}}, kHostGrace);
 }
 
 Result<Outcome> Runner::run(std::string_view code, db::Db& database) {
@@ -56,7 +69,7 @@ Result<Outcome> Runner::run(std::string_view code, db::Db& database) {
   auto dir = WorkDir::create(code, *image);
   if (!dir) return fail(dir.error());
   nlohmann::json message{{"op", "run"}, {"workDir", (*dir)->path()}, {"timeoutMs", kRunTimeLimit.count()}};
-  auto reply = host_.request(std::move(message), kRunTimeLimit + kHostGrace);
+  auto reply = ask(std::move(message), kRunTimeLimit + kHostGrace);
   if (!reply) return fail(reply.error());
   RunReport report = runReportFromJson(reply->value("run", nlohmann::json::object()));
   Outcome outcome{std::move(report.output), classify(report, cellCode(code).lineOffset), false};

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/db/db.h"
+#include "core/gocell/service_client.h"
 #include "core/phpcell/records.h"
-#include "core/phpcell/service_client.h"
 #include "core/result.h"
 
 namespace tovrel::phpcell {
@@ -58,8 +58,13 @@ class Runner {
   Result<Outcome> run(std::string_view code, db::Db& database);
 
  private:
+  // Sends a request to the PHP host; a reply with "fail" (a request the host could not
+  // handle) or "error" fails with that text.
+  Result<nlohmann::json> ask(nlohmann::json message, std::optional<std::chrono::milliseconds> timeLimit,
+                             gocell::ServiceClient::Progress onProgress = {});
+
   std::string dir_;
-  ServiceClient host_;
+  gocell::ServiceClient host_;
   std::mutex runMu_;  // one run at a time in the process
 };
 
