@@ -6,14 +6,16 @@
 // exists. A dialog that gets built replaces its function here and flips its flag.
 
 import { aboutDialog } from '../about/aboutDialog.svelte';
+import { librariesDialog } from '../libs/librariesDialog.svelte';
 import { phpDialog } from '../php/phpDialog.svelte';
 import { searchDialog } from '../search/searchDialog.svelte';
+import { docs } from '../store/documents.svelte';
 
 export type HookedDialog = 'search' | 'libraries' | 'php' | 'about';
 
 export const dialogAvailable: Readonly<Record<HookedDialog, boolean>> = {
   search: true,
-  libraries: false,
+  libraries: true,
   php: true,
   about: true,
 };
@@ -23,8 +25,10 @@ export function openSearch(): void {
   searchDialog.show();
 }
 
-/** Opens the libraries dialog of the active document. Not built yet. */
-export function openLibraries(): void {}
+/** Opens the libraries dialog of the active document. */
+export function openLibraries(): void {
+  void librariesDialog.show(docs.active);
+}
 
 /** Opens the PHP dialog: the runtime's status, its installation and removal. */
 export function openPhpSetup(): void {
