@@ -18,6 +18,8 @@ import { startServer } from './server.mjs';
  * @typedef {object} StartOptions
  * @property {(filesDir: string) => string[]} [args] extra command-line arguments (a document path)
  * @property {(filesDir: string) => string} [cwd] the working folder (default: the repository)
+ * @property {Record<string, string>} [env] environment variables the server gets in addition
+ *   (kept across restarts)
  */
 
 // How chromium reports a request to a server that is no longer there.
@@ -37,6 +39,8 @@ export class App {
   /** @type {Map<Page, () => void>} the pages being watched, with what stops watching each */
   #watched = new Map();
   #token = randomBytes(16).toString('hex');
+  /** @type {Record<string, string>} */
+  #env = {};
   #serverEnding = false;
 
   /**
@@ -49,7 +53,8 @@ export class App {
     try {
       const args = options.args?.(app.filesDir) ?? [];
       const cwd = options.cwd?.(app.filesDir);
-      app.server = await startServer({ configDir: app.configDir, token: app.#token, home: app.filesDir, args, cwd });
+      app.#env = options.env ?? {};
+      app.server = await startServer({ configDir: app.configDir, token: app.#token, home: app.filesDir, args, cwd, env: app.#env });
       app.browser = await launchBrowser();
     } catch (error) {
       await app.close();
@@ -119,7 +124,7 @@ export class App {
   /** Starts the server again (after crashServer or by itself), with the same configuration folder and token. */
   async restartServer() {
     await this.server.stop();
-    this.server = await startServer({ configDir: this.configDir, token: this.#token, home: this.filesDir });
+    this.server = await startServer({ configDir: this.configDir, token: this.#token, home: this.filesDir, env: this.#env });
   }
 
   assertNoConsoleErrors() {

@@ -1,0 +1,174 @@
+// Script libraries end to end, without the internet: a loopback npm registry and ES-module CDN
+// serve real npm packages. A JavaScript cell imports a package the document does not pin; the
+// cell's box offers it, Add pins its latest version and the cell runs. The libraries dialog lists
+// what the document pins, looks up newer versions, updates one and removes another. The saved
+// file carries the built libraries, and opens and runs where the cache is empty and neither
+// server answers any more.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, test } from 'node:test';
+import { App } from './lib/app.mjs';
+import { codeCells, fence, statusOf, untilRunEnded, withDocument } from './lib/cells.mjs';
+import { startCdn, startRegistry } from './lib/loopbackCdn.mjs';
+import * as ui from './lib/ui.mjs';
+import { until } from './lib/wait.mjs';
+
+/** @typedef {import('playwright-core').Page} Page */
+/** @typedef {import('playwright-core').Locator} Locator */
+
+const document =
+  '---\ntitle: Libraries\nlibs:\n  d3-array: "^3.0.0"\n  preact: 10.25.4\n---\n\n' +
+  fence('js', "import { extent } from 'd3-array';\nconsole.log(extent([3, 1, 4, 1, 5]).join('..'));") +
+  '\n' +
+  fence('js', "import { chunk } from 'lodash-es';\nconsole.log(JSON.stringify(chunk([1, 2, 3, 4, 5], 2)));");
+
+/** The log entries under a cell, as text. @param {Locator} cell */
+async function logTexts(cell) {
+  return (await cell.locator('.logs .entry').allTextContents()).map((text) => text.trim());
+}
+
+/** Runs the active document and waits for the run's end. @param {Page} page */
+async function runAll(page) {
+  await page
+    .locator('.banner')
+    .getByRole('button', { name: /Run all/ })
+    .click();
+  await untilRunEnded(page);
+}
+
+/** Waits until both cells ran and checks what each logged. @param {Page} page */
+async function assertBothCellsRan(page) {
+  const [d3, lodash] = [codeCells(page, 'js').nth(0), codeCells(page, 'js').nth(1)];
+  await until(async () => (await statusOf(lodash)) === 'ok' && (await statusOf(d3)) === 'ok', 'both cells to run');
+  assert.deepEqual(await logTexts(lodash), ['[[1,2],[3,4],[5]]']);
+  assert.deepEqual(await logTexts(d3), ['1..5']);
+}
+
+/** The libraries dialog. @param {Page} page */
+function librariesDialog(page) {
+  return page.getByRole('dialog', { name: 'Libraries' });
+}
+
+/** One row of the libraries dialog. @param {Page} page @param {string} name */
+function libraryRow(page, name) {
+  return librariesDialog(page).locator(`li[data-library="${name}"]`);
+}
+
+const cdn = await startCdn();
+const registry = await startRegistry();
+const caches = [mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-cache-')), mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-cache-'))];
+after(async () => {
+  await cdn.stop();
+  await registry.stop();
+  for (const cache of caches) rmSync(cache, { recursive: true, force: true });
+});
+
+test(
+  'a package is added from the cell, updated and removed in the dialog, and the saved file runs offline',
+  { timeout: 180_000 },
+  async () => {
+    const app = await App.start({
+      ...withDocument('libs.tovrel', document),
+      env: {
+        XDG_CACHE_HOME: caches[0],
+        TOVRELKIT_NPM_REGISTRY: registry.url,
+        TOVRELKIT_CDN: cdn.url,
+      },
+    });
+    let savedText = '';
+    try {
+      const page = await app.openPage();
+      await ui.tab(page, 'libs.tovrel').waitFor();
+      await runAll(page);
+
+      // The pinned range of d3-array builds; lodash-es is not pinned: its cell offers it and stops.
+      const [d3, lodash] = [codeCells(page, 'js').nth(0), codeCells(page, 'js').nth(1)];
+      assert.equal(await statusOf(lodash), 'error');
+      await lodash.getByText('Missing libraries – add them to the document:').waitFor();
+      assert.equal(await statusOf(d3), 'ok');
+      await lodash.getByRole('button', { name: 'Add lodash-es' }).click();
+      await assertBothCellsRan(page);
+      assert.ok(await ui.tabIsDirty(page, 'libs.tovrel'), 'adding the library changed the document');
+      assert.ok(
+        cdn.requests.filter((path) => path.startsWith('/lodash-es@4.17.21/es2022/')).length > 600,
+        'lodash-es was built from its modules',
+      );
+
+      // The dialog: pinned libraries, whether a cell uses them, their size; then a look-up of updates.
+      await ui.chooseMenuItem(page, 'Document', 'Libraries…');
+      const dialog = librariesDialog(page);
+      await libraryRow(page, 'preact').waitFor();
+      assert.deepEqual(await dialog.locator('li .name').allTextContents(), ['d3-array', 'lodash-es', 'preact']);
+      assert.match(await libraryRow(page, 'lodash-es').innerText(), /4\.17\.21\s+size \d+ KB/);
+      assert.match(await libraryRow(page, 'd3-array').innerText(), /\^3\.0\.0\s+size \d+ KB/);
+      assert.match(await libraryRow(page, 'preact').innerText(), /10\.25\.4\s+not used by any cell/);
+
+      await dialog.getByRole('button', { name: 'Check for updates' }).click();
+      const update = libraryRow(page, 'd3-array').getByRole('checkbox', {
+        name: 'Update to 3.2.4',
+      });
+      await update.waitFor();
+      await libraryRow(page, 'lodash-es').getByText('✓ up to date').waitFor();
+      await libraryRow(page, 'preact').getByText('✓ up to date').waitFor();
+      assert.equal(await dialog.getByRole('button', { name: 'Apply changes' }).count(), 0, 'nothing to apply yet');
+
+      await update.check();
+      await dialog.getByRole('button', { name: 'Remove preact' }).click();
+      await dialog.getByRole('button', { name: 'Apply changes' }).click();
+      await dialog.waitFor({ state: 'detached' });
+      // The run that follows builds the newly pinned version of d3-array.
+      await until(() => cdn.requests.some((path) => path.startsWith('/d3-array@3.2.4?')), 'the build of d3-array@3.2.4');
+      await untilRunEnded(page);
+      await assertBothCellsRan(page);
+
+      // Save: the front matter pins what the dialog chose, and the built libraries travel along.
+      await page.keyboard.press('Control+s');
+      await until(async () => !(await ui.tabIsDirty(page, 'libs.tovrel')), 'the save');
+      const saved = readFileSync(join(app.filesDir, 'libs.tovrel'), 'utf8');
+      assert.match(saved, /^---\ntitle: Libraries\nlibs:\n {2}d3-array: 3\.2\.4\n {2}lodash-es: 4\.17\.21\n---\n/);
+      assert.match(saved, /<!-- tovrelkit:embedded -->/);
+      const blocks = [...saved.matchAll(/^```tovrelkit-lib key=(\S+) sha256=[0-9a-f]{64}/gm)].map((match) => match[1]);
+      assert.deepEqual(blocks, ['d3-array@3.2.4', 'lodash-es@4.17.21']);
+      savedText = saved;
+      app.assertNoConsoleErrors();
+    } catch (error) {
+      const output = app.server?.output().trim();
+      if (output && error instanceof Error) error.message += `\n--- tovrelkit stderr ---\n${output}`;
+      throw error;
+    } finally {
+      await app.close();
+    }
+
+    // Another machine: an empty cache, and neither the registry nor the CDN answers.
+    rmSync(caches[0], { recursive: true, force: true });
+    const deadRegistry = registry.url;
+    const deadCdn = cdn.url;
+    await cdn.stop();
+    await registry.stop();
+    const offline = await App.start({
+      ...withDocument('libs.tovrel', savedText),
+      env: {
+        XDG_CACHE_HOME: caches[1],
+        TOVRELKIT_NPM_REGISTRY: deadRegistry,
+        TOVRELKIT_CDN: deadCdn,
+      },
+    });
+    try {
+      const page = await offline.openPage();
+      await ui.tab(page, 'libs.tovrel').waitFor();
+      await runAll(page);
+      await assertBothCellsRan(page);
+      assert.deepEqual(readdirSync(join(caches[1], 'Tovrelkit', 'libs')).sort(), ['d3-array@3.2.4.mjs', 'lodash-es@4.17.21.mjs']);
+      assert.equal(await ui.tabIsDirty(page, 'libs.tovrel'), false, 'the opened file shows no embedded blocks to change');
+      offline.assertNoConsoleErrors();
+    } catch (error) {
+      const output = offline.server?.output().trim();
+      if (output && error instanceof Error) error.message += `\n--- tovrelkit stderr ---\n${output}`;
+      throw error;
+    } finally {
+      await offline.close();
+    }
+  },
+);
