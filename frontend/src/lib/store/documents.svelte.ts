@@ -266,6 +266,17 @@ class DocumentStore {
     doc.structureChanged = true;
   }
 
+  /**
+   * Removes a cell for good, without keeping it for undo (a cell the program wrote and takes
+   * back itself, e.g. a data-panel change the user undid).
+   */
+  removeCell(id: string, doc: DocumentState = this.active): void {
+    const index = doc.cells.findIndex((cell) => cell.id === id);
+    if (index < 0) return;
+    doc.cells.splice(index, 1);
+    doc.structureChanged = true;
+  }
+
   /** Puts the last deleted cell of the active document back at its place (or the end); false when none. */
   undoDelete(): boolean {
     const doc = this.active;
