@@ -96,6 +96,19 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'file.replaceQuestion': '„{name}“ gibt es schon. Ersetzen?',
   'file.replace': 'Ersetzen',
 
+  // Export as a web page: File menu, toast, and the texts of the exported page.
+  'export.menu': 'Als Webseite exportieren…',
+  'export.saved': 'Exportiert als {name}',
+  'export.snapshot':
+    'Ein Abbild dieses Notizbuchs mit den Ergebnissen seiner letzten Ausführung. Die lebende Seite der HTML-, CSS- und JavaScript-Zellen gehört nicht dazu.',
+  'export.pageNote': 'Diese Zelle baut in TovrelKit die lebende Seite auf; die Seite selbst lässt sich nicht exportieren.',
+  'export.staleNote': 'Veraltet: Eine Zelle darüber wurde danach erneut ausgeführt, dieses Ergebnis ist daher vielleicht nicht mehr aktuell.',
+  'export.notRunNote': 'Diese Zelle wurde nicht ausgeführt: Es gibt noch kein Ergebnis.',
+  'export.skippedNote': 'Nicht ausgeführt: Eine Zelle darüber ist fehlgeschlagen.',
+  'export.phpToPage': 'Als HTML in die Seite geschrieben:',
+  'export.imageLeftOut': 'Bild nicht enthalten: {name}',
+  'export.footer': 'Aus TovrelKit exportiert am {date}',
+
   // Crash backup: toast at start-up.
   'backup.restored': 'Nach einem unerwarteten Ende wiederhergestellt: {n} Dokument(e) mit ungespeicherten Änderungen',
 
@@ -463,6 +476,20 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'grid.nothing': 'Noch keine Änderungen.',
   'grid.discard': 'Verwerfen',
   'grid.apply': 'Als SQL-Zelle schreiben',
+
+  // Editing grid: rows the grid cannot name safely by their key values, blob cells, and the
+  // warning after writing. {n}: number of statements.
+  'grid.keyNull':
+    'Diese Zeile lässt sich hier nicht bearbeiten: Ihr Schlüssel hat keinen Wert (NULL), das SQL träfe jede solche Zeile.',
+  'grid.keyBlob':
+    'Diese Zeile lässt sich hier nicht bearbeiten: Ihr Schlüssel besteht aus Binärdaten, die das Raster nicht als SQL schreiben kann.',
+  'grid.keyBig':
+    'Diese Zeile lässt sich hier nicht bearbeiten: Ihr Schlüssel ist eine Zahl, zu groß, um genau angezeigt zu werden.',
+  'grid.keyDate':
+    'Diese Zeile lässt sich hier nicht bearbeiten: Ihr Schlüssel ist ein Datum, das anders angezeigt als gespeichert wird.',
+  'grid.blobCell': 'Binärdaten lassen sich hier nicht bearbeiten.',
+  'grid.noRowChanged':
+    '{n, plural, one {# Anweisung hat keine Zeile geändert} other {# Anweisungen haben keine Zeile geändert}} – siehe die neue SQL-Zelle',
 
   // Page tab of the side panel: empty page and the list of page messages.
   'page.empty': 'Die Seite ist leer. HTML-, CSS- und JS-Zellen bauen sie von oben nach unten auf.',

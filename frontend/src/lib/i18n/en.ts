@@ -97,6 +97,19 @@ export const en = {
   'file.replaceQuestion': '“{name}” already exists. Replace it?',
   'file.replace': 'Replace',
 
+  // Export as a web page: File menu, toast, and the texts of the exported page.
+  'export.menu': 'Export as web page…',
+  'export.saved': 'Exported as {name}',
+  'export.snapshot':
+    'A snapshot of this notebook with the results of its last run. The live page of HTML, CSS and JavaScript cells is not part of it.',
+  'export.pageNote': 'This cell builds the live page in TovrelKit; the page itself cannot be exported.',
+  'export.staleNote': 'Outdated: a cell above ran again after this one, so this result may no longer be current.',
+  'export.notRunNote': 'This cell has not run: there is no result yet.',
+  'export.skippedNote': 'Not run: a cell above failed.',
+  'export.phpToPage': 'Written to the page as HTML:',
+  'export.imageLeftOut': 'Image not included: {name}',
+  'export.footer': 'Exported from TovrelKit on {date}',
+
   // Crash backup: toast at start-up.
   'backup.restored': 'Restored after an unexpected end: {n} document(s) with unsaved changes',
 
@@ -462,6 +475,15 @@ export const en = {
   'grid.nothing': 'No changes yet.',
   'grid.discard': 'Discard',
   'grid.apply': 'Write as SQL cell',
+
+  // Editing grid: rows the grid cannot name safely by their key values, blob cells, and the
+  // warning after writing. {n}: number of statements.
+  'grid.keyNull': 'This row cannot be edited here: its key has no value (NULL), so its SQL would hit every such row.',
+  'grid.keyBlob': 'This row cannot be edited here: its key is binary data, which the grid cannot write as SQL.',
+  'grid.keyBig': 'This row cannot be edited here: its key is a number too large to be shown exactly.',
+  'grid.keyDate': 'This row cannot be edited here: its key is a date shown in another form than stored.',
+  'grid.blobCell': 'Binary data cannot be edited here.',
+  'grid.noRowChanged': '{n, plural, one {# statement changed no row} other {# statements changed no row}} – see the new SQL cell',
 
   // Page tab of the side panel: empty page and the list of page messages.
   'page.empty': 'The page is empty. HTML, CSS and JS cells build it from top to bottom.',
