@@ -148,7 +148,7 @@ test-desktop: build-app
 	GSETTINGS_BACKEND=memory $(XVFB_RUN) build/test_shell_gtk
 	$(XVFB_RUN) tests/shell/gtk/desktop_process_test.sh build/tovrelkit
 
-bench: build
+bench: build $(LIBS_FIXTURES)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/desktop_start.sh"
 	$(XVFB_RUN) bench/desktop_start.sh build/tovrelkit
@@ -159,6 +159,8 @@ bench: build
 	cd frontend && npm run bench:editor
 	@echo "== bench/data_panel.mjs"
 	cd frontend && npm run bench:data
+	@echo "== bench/libraries.mjs"
+	cd frontend && node ../bench/libraries.mjs
 
 # The Go helper (helper/, build/tovrelkit-helper). Its interpreter symbol tables and the type
 # checker's export-data archive are generated from the Go toolchain that builds it (git-ignored):

@@ -27,6 +27,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromiumArgs, chromiumPath, playwright } from '../tests/e2e/lib/browser.mjs';
 import { callService, startServer } from '../tests/e2e/lib/server.mjs';
+import { openFromRecent } from './lib/opening.mjs';
 
 const openings = 10;
 const keystrokes = 50;
@@ -68,54 +69,6 @@ function documentText(count) {
   return parts.join('\n');
 }
 
-// Runs in the page: resolves when the click that opens a document has led to painted cells.
-function armOpeningProbe() {
-  window.__opening = new Promise((resolve) => {
-    addEventListener(
-      'click',
-      (event) => {
-        const clicked = event.timeStamp;
-        const area = () => document.querySelector('[data-scroll-area]:not(.inactive)');
-        const frameEnd = (then) => requestAnimationFrame(() => setTimeout(then, 0));
-        const cellsShown = () => (area()?.querySelectorAll('[data-cell]').length ?? 0) > 0;
-        const codeOnScreen = () => {
-          const scroller = area();
-          if (!scroller) return [];
-          const bottom = scroller.getBoundingClientRect().bottom;
-          return [...scroller.querySelectorAll('section.code-cell')].filter((cell) => {
-            const box = cell.getBoundingClientRect();
-            return box.top < bottom && box.bottom > 0;
-          });
-        };
-        const editorsReady = () => codeOnScreen().every((cell) => cell.querySelector('.cm-editor') !== null);
-        const result = {};
-        const waitForEditors = () => {
-          if (editorsReady()) {
-            frameEnd(() => {
-              result.editors = performance.now() - clicked;
-              resolve(result);
-            });
-          } else requestAnimationFrame(waitForEditors);
-        };
-        const onCells = () => {
-          frameEnd(() => {
-            result.firstScreen = performance.now() - clicked;
-            result.cells = area()?.querySelectorAll('[data-cell]').length ?? 0;
-            waitForEditors();
-          });
-        };
-        const observer = new MutationObserver(() => {
-          if (!cellsShown()) return;
-          observer.disconnect();
-          onCells();
-        });
-        observer.observe(document.body, { childList: true, subtree: true });
-      },
-      { capture: true, once: true },
-    );
-  });
-}
-
 // Runs in the page: records the latency of every key-down from now on.
 function armTypingProbe() {
   window.__latencies = [];
@@ -127,25 +80,6 @@ function armTypingProbe() {
     },
     true,
   );
-}
-
-/**
- * Opens the document named name from the recent list and measures it; closes it afterwards
- * unless keepOpen.
- * @param {import('playwright-core').Page} page
- */
-async function openFromRecent(page, name, keepOpen = false) {
-  await page.getByRole('heading', { name: 'Welcome to TovrelKit' }).waitFor();
-  const entry = page.getByRole('region', { name: 'Recent files' }).getByRole('button', { name: new RegExp(name.replace('.', '\\.')) });
-  await entry.waitFor();
-  await page.evaluate(armOpeningProbe);
-  await entry.click();
-  const measured = await page.evaluate(() => window.__opening);
-  if (!keepOpen) {
-    await page.keyboard.press('Control+w');
-    await page.getByRole('heading', { name: 'Welcome to TovrelKit' }).waitFor();
-  }
-  return measured;
 }
 
 /** Types into the first SQL cell of the open document and returns the key latencies. */
