@@ -90,7 +90,6 @@ function documentMenu(hasDocuments: boolean): Menu {
       action(t('menu.collapseAll'), () => foldAllCode(true)),
       action(t('menu.expandAll'), () => foldAllCode(false)),
       separator,
-      // The libraries dialog is not built yet: the item stays disabled until it is.
       action(t('menu.libs'), openLibraries, { enabled: dialogAvailable.libraries }),
     ],
   };
