@@ -3,11 +3,28 @@ import type { CellState } from '../../store/types';
 import { csvCellLoading, fitsCsvInfo, infoWithKey } from './csvKeyRules';
 
 function cell(id: string, lang: string, info = ''): CellState {
-  return { id, kind: 'code', lang, info, body: '', raw: '', original: null, output: null, status: 'ok', collapsed: false, execNo: 1 };
+  return {
+    id,
+    kind: 'code',
+    lang,
+    info,
+    body: '',
+    raw: '',
+    original: null,
+    output: null,
+    status: 'ok',
+    collapsed: false,
+    execNo: 1,
+  };
 }
 
 describe('the CSV cell that loads a table', () => {
-  const cells = [cell('c1', 'csv', 'table=People sep=;'), cell('c2', 'sql'), cell('c3', 'csv', 'table=people pk=id'), cell('c4', 'csv', 'table=other')];
+  const cells = [
+    cell('c1', 'csv', 'table=People sep=;'),
+    cell('c2', 'sql'),
+    cell('c3', 'csv', 'table=people pk=id'),
+    cell('c4', 'csv', 'table=other'),
+  ];
 
   it.each([
     { what: 'the last one for the live state, the name in any case', state: '@live', table: 'PEOPLE', found: 'c3' },

@@ -5,7 +5,11 @@ import { column, shop, table } from './testTables';
 /** Each entry as "action" or "action!reason"; separators as "|". */
 function summary(entries: MenuEntry<string>[]): string[] {
   return entries.map((entry) =>
-    entry.kind === 'separator' ? '|' : entry.disabledReason === undefined ? entry.action : `${entry.action}!${entry.disabledReason}`,
+    entry.kind === 'separator'
+      ? '|'
+      : entry.disabledReason === undefined
+        ? entry.action
+        : `${entry.action}!${entry.disabledReason}`,
   );
 }
 
@@ -16,12 +20,28 @@ describe('column menu', () => {
     {
       name: 'a key column offers to remove the key and cannot be dropped',
       column: 'id',
-      expected: ['removeKey', 'setForeignKey', '|', 'renameColumn', 'changeType', '|', 'dropColumn!Remove the primary key first.'],
+      expected: [
+        'removeKey',
+        'setForeignKey',
+        '|',
+        'renameColumn',
+        'changeType',
+        '|',
+        'dropColumn!Remove the primary key first.',
+      ],
     },
     {
       name: 'a foreign-key column offers to remove the foreign key and cannot be dropped',
       column: 'customer_id',
-      expected: ['setKey', 'removeForeignKey', '|', 'renameColumn', 'changeType', '|', 'dropColumn!Remove the foreign key first.'],
+      expected: [
+        'setKey',
+        'removeForeignKey',
+        '|',
+        'renameColumn',
+        'changeType',
+        '|',
+        'dropColumn!Remove the foreign key first.',
+      ],
     },
     {
       name: 'a plain column offers everything',

@@ -5,7 +5,19 @@ import type { CellState, CellStatus, DocumentState } from '../../store/types';
 import { changeType, setForeignKey, setPrimaryKey, type Change, type StructureDeps } from './structureFlows';
 
 function csvCell(info: string): CellState {
-  return { id: 'c1', kind: 'code', lang: 'csv', info, body: 'id,name\n1,Ann\n', raw: '', original: null, output: null, status: 'ok', collapsed: false, execNo: 1 };
+  return {
+    id: 'c1',
+    kind: 'code',
+    lang: 'csv',
+    info,
+    body: 'id,name\n1,Ann\n',
+    raw: '',
+    original: null,
+    output: null,
+    status: 'ok',
+    collapsed: false,
+    execNo: 1,
+  };
 }
 
 /** A document d1 with one CSV cell loading people, and deps that record what the flows do. */
@@ -16,7 +28,10 @@ function fixture(options: { check?: KeyCheck; statusAfterRun?: CellStatus } = {}
   const rebuilds: Rebuild[] = [];
   const deps: StructureDeps = {
     checkPrimaryKey: vi.fn(async () => options.check ?? { ok: true }),
-    primaryKeySql: vi.fn(async (_sid, _state, table, column) => [`-- key of ${table}: ${column || 'none'}`, 'PRAGMA foreign_keys = ON;']),
+    primaryKeySql: vi.fn(async (_sid, _state, table, column) => [
+      `-- key of ${table}: ${column || 'none'}`,
+      'PRAGMA foreign_keys = ON;',
+    ]),
     rebuildSql: vi.fn(async (_sid, _state, _table, rebuild) => {
       rebuilds.push(rebuild);
       return ['CREATE TABLE t_neu (x);', 'DROP TABLE t;'];
@@ -109,8 +124,14 @@ describe('rebuilds', () => {
     const { deps, written, rebuilds } = fixture();
     await changeType(context, 'orders', 'total', 'REAL', deps);
     await setForeignKey(context, 'orders', 'customer_id', { table: 'customers', column: 'id' }, deps);
-    expect(rebuilds).toEqual([{ types: { total: 'REAL' } }, { foreignKey: { column: 'customer_id', table: 'customers', to: 'id' } }]);
-    expect(written.map((change) => change.sql)).toEqual(['CREATE TABLE t_neu (x);\nDROP TABLE t;', 'CREATE TABLE t_neu (x);\nDROP TABLE t;']);
+    expect(rebuilds).toEqual([
+      { types: { total: 'REAL' } },
+      { foreignKey: { column: 'customer_id', table: 'customers', to: 'id' } },
+    ]);
+    expect(written.map((change) => change.sql)).toEqual([
+      'CREATE TABLE t_neu (x);\nDROP TABLE t;',
+      'CREATE TABLE t_neu (x);\nDROP TABLE t;',
+    ]);
     expect(written[1].explanation.split('\n')[0]).toBe('Let customer_id of orders refer to customers.id.');
     expect(written.every((change) => change.table === 'orders' && change.success === 'Done – see the new SQL cell')).toBe(true);
   });
