@@ -31,11 +31,6 @@ function openDialog(context: EditContext, request: StructureRequest, tables: Tab
   structureUi.dialog = { context, request, tables };
 }
 
-/** Runs a flow started from a menu; a service failure ends it, and is reported on the console. */
-function start(flow: Promise<void>): void {
-  void flow.catch((error: unknown) => console.warn('table editing:', error));
-}
-
 export async function openTableMenu(context: EditContext, shown: Table, event: MouseEvent): Promise<void> {
   const at = { x: event.clientX, y: event.clientY };
   const request = structureUi.nextMenuRequest();
@@ -52,7 +47,7 @@ export async function openTableMenu(context: EditContext, shown: Table, event: M
         case 'renameTable':
           return openDialog(context, { kind: 'renameTable', table, view: table.kind === 'view' }, tables);
         case 'dropTable':
-          return start(dropTable(context, table));
+          return structureUi.track(dropTable(context, table));
       }
     },
   });
@@ -71,19 +66,19 @@ export async function openColumnMenu(context: EditContext, shown: Table, column:
     choose: (action) => {
       switch (action as ColumnAction) {
         case 'setKey':
-          return start(setPrimaryKey(context, table.name, fresh.name));
+          return structureUi.track(setPrimaryKey(context, table.name, fresh.name));
         case 'removeKey':
-          return start(setPrimaryKey(context, table.name, ''));
+          return structureUi.track(setPrimaryKey(context, table.name, ''));
         case 'setForeignKey':
           return openDialog(context, { kind: 'foreignKey', table, column: fresh.name }, tables);
         case 'removeForeignKey':
-          return start(removeForeignKey(context, table.name, fresh.name));
+          return structureUi.track(removeForeignKey(context, table.name, fresh.name));
         case 'renameColumn':
           return openDialog(context, { kind: 'renameColumn', table, column: fresh.name }, tables);
         case 'changeType':
           return openDialog(context, { kind: 'changeType', table, column: fresh.name, type: fresh.type }, tables);
         case 'dropColumn':
-          return start(dropColumn(context, table.name, fresh.name));
+          return structureUi.track(dropColumn(context, table.name, fresh.name));
       }
     },
   });

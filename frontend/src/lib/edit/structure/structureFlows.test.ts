@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import type { KeyCheck, Rebuild } from '../../service/records';
 import { emptyDocument } from '../../store/documents.svelte';
 import type { CellState, CellStatus, DocumentState } from '../../store/types';
-import { changeType, setForeignKey, setPrimaryKey, type Change, type StructureDeps } from './structureFlows';
+import { changeType, renameTable, setForeignKey, setPrimaryKey, type Change, type StructureDeps } from './structureFlows';
 
 function csvCell(info: string): CellState {
   return {
@@ -134,5 +134,23 @@ describe('rebuilds', () => {
     ]);
     expect(written[1].explanation.split('\n')[0]).toBe('Let customer_id of orders refer to customers.id.');
     expect(written.every((change) => change.table === 'orders' && change.success === 'Done – see the new SQL cell')).toBe(true);
+  });
+});
+
+describe('renaming', () => {
+  it('renames a table with ALTER TABLE and a view by creating it again', async () => {
+    const { deps, written } = fixture();
+    const base = { columns: [], foreignKeys: [], rows: 0 };
+    await renameTable(context, { ...base, name: 'orders', kind: 'table', sql: 'CREATE TABLE orders (id)' }, 'purchases', deps);
+    await renameTable(
+      context,
+      { ...base, name: 'big', kind: 'view', sql: 'CREATE VIEW big AS SELECT * FROM orders' },
+      'large',
+      deps,
+    );
+    expect(written.map((change) => [change.sql, change.table])).toEqual([
+      ['ALTER TABLE orders RENAME TO purchases;', 'purchases'],
+      ['DROP VIEW big;\nCREATE VIEW large AS SELECT * FROM orders;', 'large'],
+    ]);
   });
 });

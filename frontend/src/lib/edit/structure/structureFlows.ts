@@ -26,6 +26,7 @@ import {
 } from '../sqlText';
 import { writeChange } from '../writeChange';
 import { csvCellLoading, fitsCsvInfo, infoWithKey } from './csvKeyRules';
+import { renameViewSql } from './viewRename';
 
 /** A change as written by writeChange: the SQL, its explanation, the table to select, the success text. */
 export interface Change {
@@ -220,8 +221,12 @@ export function renameColumn(
   return write(context, { sql, explanation, table, success: t('struct.done') }, deps);
 }
 
+/**
+ * Renames a table, or a view by dropping and creating it again (SQLite cannot rename a view;
+ * a view whose definition cannot be read gets ALTER TABLE, and its cell shows SQLite's refusal).
+ */
 export function renameTable(context: EditContext, table: Table, name: string, deps = defaultStructureDeps): Promise<void> {
-  const sql = renameTableSql(table.name, name);
+  const sql = (table.kind === 'view' ? renameViewSql(table.name, table.sql, name) : null) ?? renameTableSql(table.name, name);
   const explanation = t('struct.cRenameTable', { table: table.name, name });
   return write(context, { sql, explanation, table: name, success: t('struct.done') }, deps);
 }

@@ -26,9 +26,22 @@ export interface OpenDialog {
 class StructureUi {
   menu = $state<OpenMenu | null>(null);
   dialog = $state<OpenDialog | null>(null);
-  /** A change from the dialog is being written: its submit button stays disabled meanwhile. */
-  writing = $state(false);
+  #writes = $state(0);
   #menuRequest = 0;
+
+  /** A change is being written: the dialog's submit button stays disabled meanwhile. */
+  get writing(): boolean {
+    return this.#writes > 0;
+  }
+
+  /**
+   * Follows a change being written until it settles. A service failure ends the change; it is
+   * left on the console, as the flows do not catch it.
+   */
+  track(write: Promise<void>): void {
+    this.#writes += 1;
+    void write.catch((error: unknown) => console.warn('table editing:', error)).finally(() => (this.#writes -= 1));
+  }
 
   /**
    * A number for a menu about to open; a menu whose schema arrives after a later request was
