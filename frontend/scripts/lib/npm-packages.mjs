@@ -57,6 +57,23 @@ export function readPackageEntry(dir, guessName) {
   return entry;
 }
 
+// Packages whose published files carry other packages' code inside them, copied in by their
+// own build (so no module of the inner package appears in the bundle): dagre's ES module holds
+// graphlib. The inner packages ship whenever the outer one does.
+const carriedInside = new Map([['@dagrejs/dagre', ['@dagrejs/graphlib']]]);
+
+/**
+ * The folder of a package that the package in dir depends on: its own nested copy, else the
+ * one in the front end's node_modules.
+ * @param {string} dir the depending package's folder
+ * @param {string} name the dependency's name
+ * @param {string} root the front end's folder
+ */
+function dependencyFolder(dir, name, root) {
+  const nested = join(dir, 'node_modules', name);
+  return existsSync(nested) ? nested : join(root, 'node_modules', name);
+}
+
 /**
  * The licence entries of the packages behind the given module ids, one per package release.
  * @param {string[]} moduleIds the shipped module ids
@@ -69,7 +86,10 @@ export function frontendEntries(moduleIds, root, guessName) {
   const folders = new Set();
   for (const id of moduleIds) {
     const found = packageOfModule(id);
-    if (found) folders.add(found.dir ?? join(root, 'node_modules', found.name));
+    if (!found) continue;
+    const dir = found.dir ?? join(root, 'node_modules', found.name);
+    folders.add(dir);
+    for (const inner of carriedInside.get(found.name) ?? []) folders.add(dependencyFolder(dir, inner, root));
   }
   // Two folders holding the same release (a nested copy) give one entry: the first one met.
   const byRelease = new Map();

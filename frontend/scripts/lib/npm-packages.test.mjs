@@ -68,6 +68,8 @@ describe('frontendEntries', () => {
     { 'LICENSE.md': 'MIT' },
   );
   writePackage(join(modules, 'unused'), { name: 'unused', version: '9.9.9', license: 'MIT' });
+  writePackage(join(modules, '@dagrejs', 'dagre'), { name: '@dagrejs/dagre', version: '3.0.0', license: 'MIT' });
+  writePackage(join(modules, '@dagrejs', 'graphlib'), { name: '@dagrejs/graphlib', version: '4.0.0', license: 'MIT' });
 
   const entries = frontendEntries(
     [
@@ -101,6 +103,13 @@ describe('frontendEntries', () => {
   });
   it('uses the licence name as text when the package has no licence file', () => {
     assert.equal(byName.get('gamma')?.text, 'ISC');
+  });
+  it('lists the packages whose code another package carries inside its own files (graphlib in dagre)', () => {
+    const withDagre = frontendEntries([join(modules, '@dagrejs', 'dagre', 'dist', 'dagre.esm.js')], root, guessLicenceName);
+    assert.deepEqual(withDagre.map((entry) => `${entry.name}@${entry.version}`).sort(), [
+      '@dagrejs/dagre@3.0.0',
+      '@dagrejs/graphlib@4.0.0',
+    ]);
   });
   it('fails for a module whose package folder has no package.json', () => {
     assert.throws(

@@ -23,9 +23,10 @@ export interface DataEditHooks {
   editGrid?: (context: EditContext, table: Table) => void;
   /**
    * The schema diagram of the shown state, drawn in the "er" view and in the enlarged overlay;
-   * onOpenTable opens a table in the tables view.
+   * context is the shown state (for the table and column menus), onOpenTable opens a table in
+   * the tables view.
    */
-  diagram?: Component<{ tables: readonly Table[]; onOpenTable: (name: string) => void }>;
+  diagram?: Component<{ tables: readonly Table[]; context: EditContext; onOpenTable: (name: string) => void }>;
 }
 
 /** The hooks in use; the editing views set theirs when they load. */

@@ -1,0 +1,94 @@
+// The state of one schema diagram: its boxes and arrows, and the positions where the user
+// dropped boxes, which last as long as the diagram component. The diagram view binds to the
+// boxes (it moves them while they are dragged) and shows the arrows.
+
+import type { Edge, Node } from '@xyflow/svelte';
+import type { Column, Table } from '../data/records';
+import { schemaEdges, type SchemaEdge } from './edges';
+import { boxHeight, boxWidth, type Point } from './geometry';
+import { layoutTables } from './layout';
+
+/** What a box needs besides its table: the owner's callbacks, bound to the shown state. */
+export interface BoxActions {
+  /** Double click on the head: open the table in the tables view. */
+  openTable: (name: string) => void;
+  /** Right click on the head; undefined when there is no table menu. */
+  tableMenu?: (table: Table, event: MouseEvent) => void;
+  /** Right click on a column row; undefined when there is no column menu. */
+  columnMenu?: (table: Table, column: Column, event: MouseEvent) => void;
+}
+
+export type TableBoxData = { table: Table; actions: BoxActions };
+export type TableBoxNode = Node<TableBoxData, 'table'>;
+
+/** The look of every arrow: a smooth-step path in the accent colour with a closed head. */
+function arrow(edge: SchemaEdge): Edge {
+  return {
+    ...edge,
+    type: 'smoothstep',
+    selectable: false,
+    style: 'stroke: var(--accent); stroke-width: 1.6px;',
+    markerEnd: { type: 'arrowclosed', width: 16, height: 16, color: 'var(--accent)', markerUnits: 'userSpaceOnUse' },
+  };
+}
+
+export class SchemaDiagram {
+  /** The boxes, as the diagram view shows and moves them. */
+  nodes = $state.raw<TableBoxNode[]>([]);
+  /** The arrows between the boxes' current positions. */
+  edges = $state.raw<Edge[]>([]);
+
+  #tables: readonly Table[] = [];
+  #actions: BoxActions = { openTable: () => {} };
+  /** Where the user dropped boxes, by table name. */
+  #dropped = new Map<string, Point>();
+
+  /** Shows the given tables: computed positions, except where the user dropped a box. */
+  show(tables: readonly Table[], actions: BoxActions): void {
+    this.#tables = tables;
+    this.#actions = actions;
+    const computed = layoutTables(tables);
+    this.nodes = tables.map((table) => {
+      const position = this.#dropped.get(table.name) ?? computed.get(table.name) ?? { x: 0, y: 0 };
+      return this.#box(table, position);
+    });
+    this.#connect();
+  }
+
+  /** The user dropped boxes (one, or a selection): keep their places and choose the arrows' sides anew. */
+  drop(moved: ReadonlyArray<{ id: string; position: Point }>): void {
+    for (const box of moved) this.#dropped.set(box.id, { x: box.position.x, y: box.position.y });
+    this.nodes = this.nodes.map((node) => {
+      const place = this.#dropped.get(node.id);
+      return place && moved.some((box) => box.id === node.id) ? { ...node, position: place } : node;
+    });
+    this.#connect();
+  }
+
+  /** Forgets every dropped position and lays all boxes out again. */
+  arrange(): void {
+    this.#dropped.clear();
+    this.show(this.#tables, this.#actions);
+  }
+
+  /** The remembered place of a dropped box, if any. */
+  droppedAt(name: string): Point | undefined {
+    return this.#dropped.get(name);
+  }
+
+  #box(table: Table, position: Point): TableBoxNode {
+    return {
+      id: table.name,
+      type: 'table',
+      position,
+      width: boxWidth,
+      height: boxHeight(table),
+      data: { table, actions: this.#actions },
+    };
+  }
+
+  #connect(): void {
+    const positions = new Map(this.nodes.map((node) => [node.id, node.position] as const));
+    this.edges = schemaEdges(this.#tables, positions).map(arrow);
+  }
+}
