@@ -166,7 +166,7 @@ appTest(
 );
 
 appTest(
-  'keys: a duplicate refuses the key, a key and a foreign key are rebuilt in new SQL cells',
+  'keys and types: a duplicate refuses the key; a key, a foreign key, its removal and a type change are rebuilt in new SQL cells',
   withDocument('shop.tovrel', shop),
   async (app) => {
     const page = await app.openPage();
@@ -210,6 +210,26 @@ appTest(
     await until(
       async () => (await (await columnsOf(page, 'orders')).locator('.badge.fk').allTextContents()).length === 2,
       'both foreign keys of orders in the list',
+    );
+    await (await columnMenu(page, 'orders', 'total')).getByRole('menuitem', { name: /Remove foreign key/ }).click();
+    await untilWritten(page, 'Done – see the new SQL cell');
+    assert.equal((await linesOf(codeCells(page, 'sql').nth(4)))[0], '-- Remove the foreign key of total in orders.');
+    await until(
+      async () => (await (await columnsOf(page, 'orders')).locator('.badge.fk').allTextContents()).length === 1,
+      'only the foreign key of customer_id left',
+    );
+
+    await (await columnMenu(page, 'notes', 'body')).getByRole('menuitem', { name: 'Change type…' }).click();
+    const typeChoice = dialog.getByRole('combobox', { name: 'Type' });
+    assert.equal(await typeChoice.inputValue(), 'TEXT');
+    assert.equal(await dialog.getByRole('button', { name: 'Apply' }).isDisabled(), true, 'the unchanged type cannot be applied');
+    await typeChoice.selectOption('INTEGER');
+    await dialog.getByRole('button', { name: 'Apply' }).click();
+    await untilWritten(page, 'Done – see the new SQL cell');
+    assert.equal((await linesOf(codeCells(page, 'sql').nth(5)))[0], '-- Change the type of body in notes to INTEGER.');
+    await until(
+      async () => (await (await columnsOf(page, 'notes')).nth(1).locator('.type').textContent()) === 'INTEGER',
+      'body is INTEGER',
     );
     app.assertNoConsoleErrors();
   },
