@@ -2,6 +2,7 @@ import { mount } from 'svelte';
 import App from './App.svelte';
 import { installStructureEditing } from './lib/edit/structure/install';
 import { installSchemaDiagram } from './lib/diagram/install';
+import { installGridEditing } from './lib/edit/grid/install';
 import { installPageRunner } from './lib/page/install';
 import './app.css';
 
@@ -12,4 +13,6 @@ installPageRunner();
 installSchemaDiagram();
 // The data panel's table and column menus and the structure dialog.
 installStructureEditing();
+// The data panel's editing grid.
+installGridEditing();
 export default mount(App, { target });
