@@ -19,12 +19,15 @@
 //   what the user waits for after a run). Reference: the same with one table. Target: under
 //   200 ms.
 //
+// - The editing grid: bench/grid_editing.mjs, run after the others.
+//
 // Prints the medians and the ratio to the reference.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromiumArgs, chromiumPath, playwright } from '../tests/e2e/lib/browser.mjs';
 import { callService, startServer } from '../tests/e2e/lib/server.mjs';
+import { runGridEditingBench } from './grid_editing.mjs';
 
 const rounds = 10;
 const fence = (body) => '```sql\n' + body + '\n```\n';
@@ -224,7 +227,9 @@ async function main() {
   }
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+main()
+  .then(runGridEditingBench)
+  .catch((error) => {
+    console.error(error);
+    process.exit(1);
+  });
