@@ -160,6 +160,14 @@ void ChildProcess::terminate() {
   if (errorsReader_.joinable()) errorsReader_.join();
 }
 
+void ChildProcess::kill() {
+  // Under terminateMu_ the child is not reaped yet, so its process id is still its own.
+  std::lock_guard<std::mutex> lock(terminateMu_);
+  if (terminated_) return;
+  ::kill(-pid_, SIGKILL);
+  ::kill(pid_, SIGKILL);
+}
+
 std::string ChildProcess::standardError() {
   std::lock_guard<std::mutex> lock(errorsMu_);
   return errors_;

@@ -4,7 +4,7 @@
 // into a bounded buffer, read to explain a crash.
 //
 // Thread safety: writeAll is called by one thread at a time (the owner serialises it);
-// readLine by one thread at a time; terminate and standardError from any thread.
+// readLine by one thread at a time; terminate, kill and standardError from any thread.
 #pragma once
 
 #include <sys/types.h>
@@ -54,6 +54,11 @@ class ChildProcess {
   // Idempotent. A thread blocked
   // in readLine then sees End.
   void terminate();
+
+  // Kills the child (with its process group) and returns at once, closing nothing: a thread
+  // blocked in readLine then sees End and writeAll fails, and the owner still calls terminate.
+  // For another thread than the owner's; does nothing once terminate has run.
+  void kill();
 
   // What the child wrote to standard error (bounded). Complete once terminate has returned.
   std::string standardError();

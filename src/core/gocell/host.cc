@@ -122,8 +122,21 @@ bool Host::alive() {
 }
 
 void Host::reset() {
+  {
+    // An evaluation holds mu_ until its worker ends: end the worker first.
+    std::lock_guard<std::mutex> lock(runningMu_);
+    if (evaluating_) {
+      stopped_ = true;
+      if (running_) running_->kill();
+    }
+  }
   std::lock_guard<std::mutex> lock(mu_);
   kill();
+}
+
+void Host::forgetWorker() {
+  std::lock_guard<std::mutex> lock(runningMu_);
+  running_ = nullptr;
 }
 
 Result<void> Host::start() {
@@ -135,11 +148,13 @@ Result<void> Host::start() {
 
 void Host::kill() {
   if (!worker_) return;
+  forgetWorker();
   worker_->terminate();
   worker_.reset();
 }
 
 Error Host::crashed() {
+  forgetWorker();
   worker_->terminate();
   std::string reason = crashReason(worker_->standardError());
   worker_.reset();
@@ -198,14 +213,47 @@ bool Host::answer(const nlohmann::json& request, const DbHandler& handler) {
 
 EvalResult Host::eval(const std::string& cellId, const std::string& code, const DbHandler& handler) {
   std::lock_guard<std::mutex> lock(mu_);
+  {
+    std::lock_guard<std::mutex> running(runningMu_);
+    evaluating_ = true;
+    stopped_ = false;
+  }
+  // Runs at every way out, while mu_ is still held.
+  struct Evaluating {
+    Host& host;
+    ~Evaluating() {
+      std::lock_guard<std::mutex> running(host.runningMu_);
+      host.evaluating_ = false;
+      host.running_ = nullptr;
+    }
+  } evaluating{*this};
+  auto stoppedByReset = [&] {
+    std::lock_guard<std::mutex> running(runningMu_);
+    return stopped_;
+  };
+  // A worker that ended on its own is a crash; one that a reset ended is a stopped cell.
+  auto workerEnded = [&](std::vector<Entry> logs) {
+    Error error = crashed();
+    if (stoppedByReset()) error = Error{"crash", kStoppedByReset};
+    return EvalResult{std::move(logs), std::move(error)};
+  };
+
   if (!worker_) {
     if (auto started = start(); !started) return EvalResult{{}, Error{"crash", started.error()}};
+  }
+  {
+    std::lock_guard<std::mutex> running(runningMu_);
+    if (!stopped_) running_ = worker_.get();
+  }
+  if (stoppedByReset()) {
+    kill();
+    return EvalResult{{}, Error{"crash", kStoppedByReset}};
   }
   const Clock::time_point deadline = Clock::now() + options_.timeLimit;
   nlohmann::json eval{{"op", "eval"}, {"id", cellId}, {"code", code}};
   if (cellId.empty()) eval.erase("id");
   if (code.empty()) eval.erase("code");
-  if (!send(eval)) return EvalResult{{}, crashed()};
+  if (!send(eval)) return workerEnded({});
 
   Handoff handoff;
   std::thread reader([&] { readMessages(handoff, cellId, deadline); });
@@ -223,8 +271,7 @@ EvalResult Host::eval(const std::string& cellId, const std::string& code, const 
     std::optional<Message> message = handoff.take(deadline, &ended);
     if (!message && ended) {
       stopReader(false);
-      Error error = crashed();
-      return EvalResult{std::move(logs).finish(), std::move(error)};
+      return workerEnded(std::move(logs).finish());
     }
     if (!message) {
       stopReader(true);
@@ -237,7 +284,7 @@ EvalResult Host::eval(const std::string& cellId, const std::string& code, const 
       if (std::optional<int64_t> req = requestNumberOf(message->head)) {
         if (!send(nlohmann::json{{"op", "dbres"}, {"req", *req}, {"dbError", kRequestTooLarge}})) {
           stopReader(true);
-          return EvalResult{{}, crashed()};
+          return workerEnded({});
         }
         continue;
       }
@@ -256,7 +303,7 @@ EvalResult Host::eval(const std::string& cellId, const std::string& code, const 
     } else if (op == "db") {
       if (!answer(json, handler)) {
         stopReader(true);
-        return EvalResult{{}, crashed()};
+        return workerEnded({});
       }
     } else if (op == "done" && textMember(json, "id") == cellId) {
       stopReader(false);

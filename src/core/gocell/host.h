@@ -12,7 +12,9 @@
 // Threads and locks: mu_ is held for the whole of one Eval and by Reset, so one host runs one
 // evaluation at a time. During an evaluation one reader thread decodes the worker's messages
 // and hands them over one at a time; the DbHandler runs on the caller's thread between two
-// messages (the time limit is noticed after it returns).
+// messages (the time limit is noticed after it returns). Reset does not wait for a running
+// evaluation to end by itself: through runningMu_ (never held while waiting for mu_) it kills
+// the evaluation's worker first, so the evaluation ends at once, as stopped.
 #pragma once
 
 #include <chrono>
@@ -32,6 +34,9 @@ namespace tovrel::gocell {
 
 // The time limit of one evaluation.
 inline constexpr std::chrono::milliseconds kEvalTimeLimit{10'000};
+
+// The message of an evaluation that a reset ended.
+inline constexpr const char* kStoppedByReset = "stopped: the session was reset";
 
 // Runs one database request of a cell: the SQL text and its arguments (numbers converted by
 // fromJson). The error text of a failure goes back to the cell.
@@ -56,7 +61,9 @@ class Host {
   // every failure is the result's error.
   EvalResult eval(const std::string& cellId, const std::string& code, const DbHandler& handler);
 
-  // Stops the worker if one runs; the next Eval starts a fresh one.
+  // Stops the worker if one runs; the next Eval starts a fresh one. An evaluation under way
+  // ends promptly with the error {"crash", kStoppedByReset} and its logs so far; an Eval
+  // waiting to start is not affected.
   void reset();
 
   // Whether a worker is running (for tests and measurements).
@@ -68,6 +75,7 @@ class Host {
 
   Result<void> start();                                                  // REQUIRES: mu_ held
   void kill();                                                           // REQUIRES: mu_ held
+  void forgetWorker();                                                   // REQUIRES: mu_ held
   Error crashed();                                                       // REQUIRES: mu_ held
   bool send(const nlohmann::json& message);                              // REQUIRES: mu_ held
   bool answer(const nlohmann::json& request, const DbHandler& handler);  // REQUIRES: mu_ held
@@ -78,6 +86,13 @@ class Host {
   HostOptions options_;
   std::mutex mu_;
   std::unique_ptr<ChildProcess> worker_;  // GUARDED_BY(mu_); null when not alive
+
+  // What Reset may reach without mu_: whether an evaluation is under way, its worker (cleared
+  // before worker_ lets the process go) and whether a reset stopped it.
+  std::mutex runningMu_;
+  bool evaluating_ = false;          // GUARDED_BY(runningMu_)
+  ChildProcess* running_ = nullptr;  // GUARDED_BY(runningMu_)
+  bool stopped_ = false;             // GUARDED_BY(runningMu_)
 };
 
 }  // namespace tovrel::gocell

@@ -202,8 +202,38 @@ TEST(HostProtocol, AFloodOfOutputIsCutAtTheBound) {
   EXPECT_GT(text.size(), kMaxOutputBytes - 200);
 }
 
-// Reset from another thread waits for the running evaluation (the host lock), then stops the
-// worker; evaluations from several threads run one after another.
+// A reset ends the evaluation under way at once, not at its time limit: it reports the cell as
+// stopped with what it printed, and the next evaluation has a fresh worker.
+TEST(HostConcurrency, ResetEndsTheRunningEvaluationAtOnce) {
+  test_support::TempDir dir;
+  auto starts = dir.path() / "starts";
+  auto reading = dir.path() / "reading";
+  // Unless the cell is "fast", the worker prints, says so through a file and then hangs (with a
+  // child of its own holding the pipes).
+  std::string script = "echo started >> '" + starts.string() + "'; read -r line; " +
+                       "case \"$line\" in *'\"id\":\"fast\"'*) ;; *) " + logLine("before\\n") + "touch '" +
+                       reading.string() + "'; sleep 60; ;; esac; " + say(R"({"op":"done","id":"fast"})") +
+                       "exec sleep 60";
+  // A time limit far beyond the test's patience: a reset that waited for it would show as a
+  // timeout instead of a stopped cell.
+  Host host(shell(script), HostOptions{60s});
+  std::optional<EvalResult> stuck;
+  std::thread running([&] { stuck = host.eval("stuck", "for {}", nullptr); });
+  while (!std::filesystem::exists(reading)) std::this_thread::sleep_for(5ms);
+  host.reset();
+  running.join();
+  ASSERT_TRUE(stuck && stuck->error);
+  EXPECT_EQ(*stuck->error, (Error{"crash", kStoppedByReset}));
+  EXPECT_EQ(texts(*stuck), std::vector<std::string>{"before"});
+  EXPECT_FALSE(host.alive());
+
+  EvalResult fast = host.eval("fast", "x := 1", nullptr);
+  EXPECT_FALSE(fast.error);
+  EXPECT_EQ(readFile(starts), "started\nstarted\n");  // a fresh worker
+}
+
+// Evaluations from several threads run one after another; a reset among them stops at most the
+// one under way, and the others run in a fresh worker.
 TEST(HostConcurrency, EvaluationsAndResetAreSerialised) {
   test_support::TempDir dir;
   auto starts = dir.path() / "starts";
@@ -220,7 +250,15 @@ TEST(HostConcurrency, EvaluationsAndResetAreSerialised) {
     host.reset();
   });
   for (auto& thread : threads) thread.join();
-  for (const auto& error : errors) EXPECT_FALSE(error) << error->kind << " " << error->message;
+  int stopped = 0;
+  for (const auto& error : errors) {
+    if (error && *error == Error{"crash", kStoppedByReset}) {
+      ++stopped;
+      continue;
+    }
+    EXPECT_FALSE(error) << error->kind << " " << error->message;
+  }
+  EXPECT_LE(stopped, 1);
   std::string started = readFile(starts);
   // The reset ran between two evaluations or after all of them: one or two workers started.
   EXPECT_TRUE(started == "started\n" || started == "started\nstarted\n") << started;
