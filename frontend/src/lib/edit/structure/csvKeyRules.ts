@@ -4,7 +4,7 @@
 
 import type { CellState } from '../../store/types';
 import { infoValue, withInfoValue } from '../../store/infoString';
-import { sameName } from './sameName';
+import { sameSqlName } from '../../data/sqlNames';
 
 /**
  * The CSV cell that loads table as the shown state has it: the last CSV cell whose info names
@@ -19,7 +19,7 @@ export function csvCellLoading(cells: readonly CellState[], table: string, state
     const cell = cells[index];
     if (cell.kind !== 'code' || cell.lang !== 'csv') continue;
     const name = infoValue(cell.info, 'table');
-    if (name !== undefined && sameName(name, table)) return cell;
+    if (name !== undefined && sameSqlName(name, table)) return cell;
   }
   return undefined;
 }

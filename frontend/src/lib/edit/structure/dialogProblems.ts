@@ -6,7 +6,7 @@
 
 import { t } from '../../i18n';
 import type { Table } from '../../data/records';
-import { hasName, sameName } from './sameName';
+import { sameSqlName } from '../../data/sqlNames';
 
 /** The problem text that blocks submitting without showing anything. */
 export const blockedSilently = ' ';
@@ -17,6 +17,11 @@ export interface NewColumnRow {
   type: string;
   key: boolean;
   required: boolean;
+}
+
+/** Whether names holds a name SQLite takes for name. */
+function hasName(names: readonly string[], name: string): boolean {
+  return names.some((candidate) => sameSqlName(candidate, name));
 }
 
 function tableNames(tables: readonly Table[]): string[] {
@@ -33,7 +38,7 @@ export function newTableProblem(name: string, rows: readonly NewColumnRow[], tab
   if (hasName(tableNames(tables), trimmed)) return t('struct.taken');
   const named = rows.map((row) => row.name.trim()).filter((columnName) => columnName !== '');
   if (named.length === 0) return t('struct.lastColumn');
-  const duplicate = named.some((columnName, index) => named.findIndex((other) => sameName(other, columnName)) !== index);
+  const duplicate = named.some((columnName, index) => named.findIndex((other) => sameSqlName(other, columnName)) !== index);
   if (duplicate) return t('struct.dupColumn');
   return '';
 }

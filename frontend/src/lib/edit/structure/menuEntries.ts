@@ -4,7 +4,7 @@
 
 import { t } from '../../i18n';
 import type { Column, Table } from '../../data/records';
-import { sameName } from './sameName';
+import { sameSqlName } from '../../data/sqlNames';
 
 export type ColumnAction =
   'setKey' | 'removeKey' | 'setForeignKey' | 'removeForeignKey' | 'renameColumn' | 'changeType' | 'dropColumn';
@@ -35,14 +35,14 @@ const separator = { kind: 'separator' } as const;
 
 /** Whether the column is the referencing column of one of the table's foreign keys. */
 export function isForeignKeyColumn(table: Table, column: Column): boolean {
-  return table.foreignKeys.some((key) => sameName(key.from, column.name));
+  return table.foreignKeys.some((key) => sameSqlName(key.from, column.name));
 }
 
 /** Names of the other tables whose foreign keys refer to table (a reference to itself does not count). */
 export function referencingTables(table: Table, tables: readonly Table[]): string[] {
   return tables
-    .filter((other) => !sameName(other.name, table.name))
-    .filter((other) => other.foreignKeys.some((key) => sameName(key.table, table.name)))
+    .filter((other) => !sameSqlName(other.name, table.name))
+    .filter((other) => other.foreignKeys.some((key) => sameSqlName(key.table, table.name)))
     .map((other) => other.name);
 }
 

@@ -6,9 +6,9 @@
 import { bridge } from '../../bridge';
 import type { EditContext } from '../../data/editHooks.svelte';
 import type { Column, Table } from '../../data/records';
+import { findColumn, findTable } from '../../data/sqlNames';
 import { columnMenuEntries, tableMenuEntries, type ColumnAction, type TableAction } from './menuEntries';
 import type { StructureRequest } from './requests';
-import { sameName } from './sameName';
 import { dropColumn, dropTable, removeForeignKey, setPrimaryKey } from './structureFlows';
 import { structureUi } from './structureUi.svelte';
 
@@ -24,7 +24,7 @@ async function schemaOf(context: EditContext, fallback: Table[]): Promise<Table[
 
 /** The table as the fresh schema has it (its columns and keys may have changed since the list showed it). */
 function current(tables: Table[], table: Table): Table {
-  return tables.find((candidate) => sameName(candidate.name, table.name)) ?? table;
+  return findTable(tables, table.name) ?? table;
 }
 
 function openDialog(context: EditContext, request: StructureRequest, tables: Table[]): void {
@@ -58,7 +58,7 @@ export async function openColumnMenu(context: EditContext, shown: Table, column:
   const request = structureUi.nextMenuRequest();
   const tables = await schemaOf(context, [shown]);
   const table = current(tables, shown);
-  const fresh = table.columns.find((candidate) => sameName(candidate.name, column.name)) ?? column;
+  const fresh = findColumn(table, column.name) ?? column;
   structureUi.showMenu(request, {
     at,
     label: `${table.name}.${fresh.name}`,
