@@ -157,6 +157,14 @@ appTest(
     // The row with a key can be edited; leaving edit mode drops the edit.
     await typeInto(page, 'tr[data-row="0"]', 1, "it's");
     await untilText(preview(page), "UPDATE tags SET label = 'it''s' WHERE code = 'a';");
+    // The keyboard goes on from the committed cell: F2 opens it again, Escape leaves it as it was.
+    await page.keyboard.press('F2');
+    const input = panel(page).locator('.editing-grid .cell-input');
+    assert.equal(await input.inputValue(), "it's");
+    await page.keyboard.type('zzz');
+    await page.keyboard.press('Escape');
+    assert.equal(await input.count(), 0);
+    await untilText(preview(page), "UPDATE tags SET label = 'it''s' WHERE code = 'a';");
     await panel(page).getByRole('button', { name: 'Cancel editing' }).click();
     await untilRows(page, ['a|x', 'NULL|y', 'NULL|z']);
     assert.equal(await codeCells(page, 'sql').count(), 2, 'nothing written');
