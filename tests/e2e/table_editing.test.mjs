@@ -170,3 +170,44 @@ appTest(
     assert.equal(await codeCells(page, 'sql').count(), 2, 'nothing written');
   },
 );
+
+appTest(
+  'an edit of Live after running only the first cell goes right after it, before the cell that has not run',
+  withDocument(
+    'shop.tovrel',
+    fence(
+      'sql',
+      'CREATE TABLE products (id INTEGER PRIMARY KEY, name TEXT, price REAL);\n' +
+        "INSERT INTO products VALUES (1, 'Pen', 1.5), (2, 'Ink', 3), (3, 'Pad', 12.5);",
+    ) +
+      '\n' +
+      fence('sql', 'CREATE TABLE archive AS SELECT * FROM products;\nDELETE FROM products;'),
+  ),
+  async (app) => {
+    const page = await app.openPage();
+    await ui.tab(page, 'shop.tovrel').waitFor();
+    await codeCells(page, 'sql').first().getByRole('button', { name: 'Run cell (Ctrl+Enter)' }).click();
+    await untilRunEnded(page);
+    await page.getByRole('banner').getByRole('button', { name: /Data$/ }).click();
+    await panel(page).getByRole('button', { name: 'products', exact: true }).click();
+    await untilRows(page, ['1|Pen|1.5', '2|Ink|3', '3|Pad|12.5']);
+
+    await panel(page).getByRole('button', { name: '✎ Edit' }).click();
+    await typeInto(page, 'tr[data-row="2"]', 2, '19.90');
+    await panel(page).getByRole('button', { name: 'Write as SQL cell' }).click();
+    await untilRunEnded(page);
+    await until(async () => (await codeCells(page, 'sql').count()) === 3, 'a third SQL cell');
+    // The change lands between the cell that ran and the one that had not: the later DELETE
+    // empties the table after it, and the archive keeps the changed price.
+    assert.equal(
+      (await editorOf(codeCells(page, 'sql').nth(1)).locator('.cm-line').allTextContents()).join('\n'),
+      'UPDATE products SET price = 19.90 WHERE id = 3;\n',
+    );
+    await untilRows(page, ['1|Pen|1.5', '2|Ink|3', '3|Pad|19.9']);
+    assert.equal(await page.locator('.toast').count(), 0, 'no warning: the UPDATE changed its row');
+    await panel(page).getByRole('combobox', { name: 'Database state' }).selectOption('@live');
+    await panel(page).locator('.table-item[data-table="archive"] .name').click();
+    await untilText(panel(page).locator('.grid .bar .name'), 'archive');
+    await untilRows(page, ['1|Pen|1.5', '2|Ink|3', '3|Pad|19.9']);
+  },
+);
