@@ -211,3 +211,24 @@ appTest(
     await untilRows(page, ['1|Pen|1.5', '2|Ink|3', '3|Pad|19.9']);
   },
 );
+
+appTest(
+  'deleting the row whose key column is called current_date deletes that row only',
+  withDocument(
+    'shop.tovrel',
+    fence(
+      'sql',
+      'CREATE TABLE days ("current_date" TEXT PRIMARY KEY, n INTEGER);\n' + "INSERT INTO days VALUES ('a', 1), ('b', 2);",
+    ),
+  ),
+  async (app) => {
+    const page = await app.openPage();
+    await openTable(page, 'days');
+    await panel(page).getByRole('button', { name: '✎ Edit' }).click();
+    await panel(page).locator('.editing-grid tr[data-row="0"]').getByRole('button', { name: 'Delete row' }).click();
+    await untilText(preview(page), `DELETE FROM days WHERE "current_date" = 'a';`);
+    await panel(page).getByRole('button', { name: 'Write as SQL cell' }).click();
+    await untilRunEnded(page);
+    await untilRows(page, ['b|2']);
+  },
+);
