@@ -159,6 +159,8 @@ bench: build $(LIBS_FIXTURES)
 	cd frontend && npm run bench:editor
 	@echo "== bench/data_panel.mjs"
 	cd frontend && npm run bench:data
+	@echo "== bench/schema_diagram.mjs"
+	cd frontend && npm run bench:diagram
 	@echo "== bench/libraries.mjs"
 	cd frontend && node ../bench/libraries.mjs
 

@@ -14,6 +14,10 @@ export interface SchemaEdge {
   target: string;
   sourceHandle: string;
   targetHandle: string;
+  /** The column the arrow leaves from, as the source table spells it. */
+  sourceColumn: string;
+  /** The column the arrow enters, as the target table spells it. */
+  targetColumn: string;
 }
 
 export type Side = 'l' | 'r';
@@ -73,6 +77,8 @@ export function schemaEdges(tables: readonly Table[], positions: ReadonlyMap<str
         target: referenced.name,
         sourceHandle: handleId('s', from.name, sides.source),
         targetHandle: handleId('t', to.name, sides.target),
+        sourceColumn: from.name,
+        targetColumn: to.name,
       });
     }
   }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { boxHeight, boxWidth } from './geometry';
-import { layoutTables } from './layout';
+import { fullOrderingLimit, layoutTables } from './layout';
 import { customers, employees, orders, table } from './schemaFixtures';
 
 describe('layoutTables', () => {
@@ -40,6 +40,28 @@ describe('layoutTables', () => {
     expect(positions.get('lonely')!.x).toBe(20);
     expect(positions.get('customers')!.x).toBe(20 + boxWidth + 90);
     expect(positions.size).toBe(4);
+  });
+
+  it('keeps references left to right in a graph too large for the crossing-reduction sweeps', () => {
+    const chain = Array.from({ length: fullOrderingLimit }, (_, index) =>
+      table(`t${index}`, ['id*', 'next_id'], index + 1 < fullOrderingLimit ? [`next_id>t${index + 1}.id`] : []),
+    );
+    const positions = layoutTables(chain);
+    for (let index = 1; index < chain.length; index++) {
+      expect(positions.get(`t${index}`)!.x).toBe(positions.get(`t${index - 1}`)!.x + boxWidth + 90);
+    }
+  });
+
+  it('lays a graph out again only when names, heights or references change', () => {
+    const first = layoutTables([customers, orders]);
+    expect(
+      layoutTables([
+        { ...customers, rows: 5 },
+        { ...orders, sql: 'changed' },
+      ]),
+    ).toBe(first);
+    expect(layoutTables([table('customers', ['id*', 'name!', 'email']), orders])).not.toBe(first);
+    expect(layoutTables([customers, { ...orders, foreignKeys: [] }])).not.toBe(first);
   });
 
   it('lays out no tables as nothing', () => {

@@ -18,13 +18,51 @@ export interface BoxActions {
   columnMenu?: (table: Table, column: Column, event: MouseEvent) => void;
 }
 
-export type TableBoxData = { table: Table; actions: BoxActions };
+/**
+ * A box's data: its table, the owner's callbacks, and the columns that arrows leave from and
+ * enter, which are the rows that need connection points.
+ */
+export type TableBoxData = {
+  table: Table;
+  actions: BoxActions;
+  sourceColumns: ReadonlySet<string>;
+  targetColumns: ReadonlySet<string>;
+};
 export type TableBoxNode = Node<TableBoxData, 'table'>;
 
+const noColumns: ReadonlySet<string> = new Set();
+
+interface ArrowEnds {
+  sources: Map<string, Set<string>>;
+  targets: Map<string, Set<string>>;
+}
+
+/**
+ * The columns, by table, that arrows leave from and enter. Which columns these are does not
+ * depend on where the boxes stand (only the sides do), so they are found once per schema.
+ */
+function arrowEnds(edges: readonly SchemaEdge[]): ArrowEnds {
+  const ends: ArrowEnds = { sources: new Map(), targets: new Map() };
+  const add = (map: Map<string, Set<string>>, table: string, column: string) => {
+    const columns = map.get(table) ?? new Set<string>();
+    columns.add(column);
+    map.set(table, columns);
+  };
+  for (const edge of edges) {
+    add(ends.sources, edge.source, edge.sourceColumn);
+    add(ends.targets, edge.target, edge.targetColumn);
+  }
+  return ends;
+}
+
 /** The look of every arrow: a smooth-step path in the accent colour with a closed head. */
-function arrow(edge: SchemaEdge): Edge {
+function arrow({ id, source, target, sourceHandle, targetHandle }: SchemaEdge): Edge {
   return {
-    ...edge,
+    id,
+    source,
+    target,
+    sourceHandle,
+    targetHandle,
     type: 'smoothstep',
     selectable: false,
     style: 'stroke: var(--accent); stroke-width: 1.6px;',
@@ -48,9 +86,10 @@ export class SchemaDiagram {
     this.#tables = tables;
     this.#actions = actions;
     const computed = layoutTables(tables);
+    const ends = arrowEnds(schemaEdges(tables, computed));
     this.nodes = tables.map((table) => {
       const position = this.#dropped.get(table.name) ?? computed.get(table.name) ?? { x: 0, y: 0 };
-      return this.#box(table, position);
+      return this.#box(table, position, ends);
     });
     this.#connect();
   }
@@ -76,14 +115,19 @@ export class SchemaDiagram {
     return this.#dropped.get(name);
   }
 
-  #box(table: Table, position: Point): TableBoxNode {
+  #box(table: Table, position: Point, ends: ArrowEnds): TableBoxNode {
     return {
       id: table.name,
       type: 'table',
       position,
       width: boxWidth,
       height: boxHeight(table),
-      data: { table, actions: this.#actions },
+      data: {
+        table,
+        actions: this.#actions,
+        sourceColumns: ends.sources.get(table.name) ?? noColumns,
+        targetColumns: ends.targets.get(table.name) ?? noColumns,
+      },
     };
   }
 

@@ -24,6 +24,13 @@ describe('SchemaDiagram', () => {
       markerEnd: { type: 'arrowclosed', width: 16, height: 16, color: 'var(--accent)' },
     });
     expect(diagram.edges[0].style).toContain('stroke-width: 1.6px');
+    // Connection points go only where arrows leave and enter.
+    const columns = (name: string) => {
+      const data = diagram.nodes.find((node) => node.id === name)!.data;
+      return { sources: [...data.sourceColumns], targets: [...data.targetColumns] };
+    };
+    expect(columns('orders')).toEqual({ sources: ['customer_id'], targets: [] });
+    expect(columns('customers')).toEqual({ sources: [], targets: ['id'] });
   });
 
   it('switches the sides of an arrow when customers is dropped left of orders, and Arrange puts it back', () => {
