@@ -1,5 +1,6 @@
 // Writing the crash backup: 2000 ms after the last change to any document or to the choice of
-// tab, and at once when the page is hidden or unloaded. The text is built by backupText.ts; here
+// tab, at once when the page is hidden or unloaded, and at once when a cell is about to run with
+// a change still waiting. The text is built by backupText.ts; here
 // is when it is written and what is remembered of it.
 //
 // Only a text that differs from the last one written goes to SaveBackup. "Last written" starts
@@ -78,6 +79,19 @@ export function scheduleBackup(): void {
     pendingTimer = undefined;
     void writeBackupNow();
   }, backupDelayMillis);
+}
+
+/**
+ * Writes at once a change that still waits for its delay, and waits for a write under way;
+ * resolves at once when nothing is waiting. A run calls it before each cell: a cell script that
+ * never returns stops every timer of the page (on the desktop the whole web process, which is
+ * then restarted from the backup), so typing just before the cell ran would otherwise be
+ * missing from the backup.
+ */
+export function flushPendingBackup(): Promise<void> {
+  if (pendingTimer === undefined) return writing;
+  cancelPendingBackup();
+  return writeBackupNow();
 }
 
 /** Drops a scheduled write, if any. */

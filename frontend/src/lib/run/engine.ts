@@ -15,6 +15,7 @@
 // and why, and the run cleans up as any stopped run does. Without this the cell would stay
 // "running" and nothing would tell the user what went wrong.
 
+import { flushPendingBackup } from '../lifecycle/backup';
 import { docs } from '../store/documents.svelte';
 import { runnableKinds, type CellState, type DocumentState } from '../store/types';
 import { asCallFailure, callService, CallFailure, reloadPage } from './calls';
@@ -104,7 +105,8 @@ async function prepare(doc: DocumentState, r: number, reportOn: () => CellState 
 }
 
 /**
- * Runs one cell inside a run: its step, then the checkpoint under its id (success or failure),
+ * Runs one cell inside a run: the crash backup of a change still waiting for its delay, its step,
+ * then the checkpoint under its id (success or failure),
  * then its status and the next execution number. A rejected call makes it an "error" with the
  * callError output; the checkpoint is still attempted, so that cells below can restore the state
  * the database has after it. Resolves to whether the cell succeeded.
@@ -114,6 +116,9 @@ async function runOne(doc: DocumentState, cell: CellState): Promise<boolean> {
   let succeeded = false;
   let failure: CallFailure | null = null;
   try {
+    // A cell may never return and freeze the page (on the desktop the window is then restarted
+    // from the crash backup): whatever was typed up to this moment goes into the backup first.
+    await flushPendingBackup();
     succeeded = await runStep(doc, cell);
   } catch (error) {
     failure = asCallFailure(error, cell.lang);
