@@ -24,9 +24,6 @@ import { runnableKinds, type CellState, type DocumentState } from '../store/type
 import { ui, type ToastAction } from '../store/ui.svelte';
 import { emptyState, liveState, shownState, stateList } from '../data/stateList';
 
-/** Statuses of a cell whose run counts for the live database now. */
-const ranStatuses: ReadonlySet<string> = new Set(['ok', 'error']);
-
 function isRunnable(cell: Pick<CellState, 'kind' | 'lang'>): boolean {
   return cell.kind === 'code' && runnableKinds.has(cell.lang);
 }
@@ -34,10 +31,11 @@ function isRunnable(cell: Pick<CellState, 'kind' | 'lang'>): boolean {
 /**
  * Where a cell written for a data-panel state goes: first for "@empty"; right after the cell for
  * a cell's state (at the end when the cell is gone). For "@live": the live database is the state
- * after the last cell that ran, so when runnable cells below that one are stale, skipped or not
- * run, the cell goes right after it (first when none ran); a later cell that has not run (say a
- * DELETE FROM t) would otherwise run before the change when the document runs again. Otherwise
- * at the end.
+ * after the last cell that ran, so when runnable cells below the last one that ended "ok" failed,
+ * are stale, skipped or not run, the cell goes right after that one (first when none ended "ok").
+ * A later cell that has not run (say a DELETE FROM t) would otherwise run before the change when
+ * the document runs again, and a change placed below a failing cell (a PHP cell without the
+ * runtime, say) would be skipped on every run. Otherwise at the end.
  */
 export function insertionIndex(cells: readonly Pick<CellState, 'id' | 'kind' | 'lang' | 'status'>[], state: string): number {
   if (state === emptyState) return 0;
@@ -45,12 +43,12 @@ export function insertionIndex(cells: readonly Pick<CellState, 'id' | 'kind' | '
     const index = cells.findIndex((cell) => cell.id === state);
     return index < 0 ? cells.length : index + 1;
   }
-  let lastRan = -1;
+  let lastOk = -1;
   cells.forEach((cell, index) => {
-    if (isRunnable(cell) && ranStatuses.has(cell.status)) lastRan = index;
+    if (isRunnable(cell) && cell.status === 'ok') lastOk = index;
   });
-  const notRunBelow = cells.slice(lastRan + 1).some((cell) => isRunnable(cell) && !ranStatuses.has(cell.status));
-  return notRunBelow ? lastRan + 1 : cells.length;
+  const unfinishedBelow = cells.slice(lastOk + 1).some((cell) => isRunnable(cell) && cell.status !== 'ok');
+  return unfinishedBelow ? lastOk + 1 : cells.length;
 }
 
 /** The new cell's text: the explanation's lines as "-- " comments, the SQL, a final line feed. */
