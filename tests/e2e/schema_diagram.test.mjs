@@ -1,6 +1,7 @@
 // The schema diagram of the data panel: arrows from the referencing column to the referenced
 // one with their sides chosen by where the boxes stand, dragging and Arrange, opening a table
-// by double click, the enlarged overlay, the empty state and the dark colours.
+// by double click, the table and column menus, the enlarged overlay, the empty state and the
+// dark colours.
 import assert from 'node:assert/strict';
 import { appTest } from './lib/app.mjs';
 import { fence, untilRunEnded, withDocument } from './lib/cells.mjs';
@@ -174,7 +175,7 @@ appTest(
 );
 
 appTest(
-  'a double click on a head opens the table, in the panel and from the enlarged overlay; the diagram is dark in the dark theme',
+  'a double click on a head opens the table, in the panel and from the enlarged overlay, where right clicks open the menus; the diagram is dark in the dark theme',
   withDocument('shop.tovrel', shop),
   async (app) => {
     const page = await app.openPage();
@@ -206,6 +207,22 @@ appTest(
       `box ${ordersArea?.width} px`,
     );
     assert.deepEqual(await arrowSides(large, ordersToCustomers, orderColumn, customerKey), { leaves: 'right', enters: 'left' });
+
+    // Right clicks reach the table and column menus, which open above the overlay.
+    for (const target of [box(large, 'orders').locator('.head'), box(large, 'customers').locator('.row').nth(1)]) {
+      await target.click({ button: 'right' });
+      const menu = page.getByRole('menu');
+      await menu.waitFor();
+      const menuArea = await menu.boundingBox();
+      assert.ok(menuArea);
+      const onTop = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest('[role="menu"]') !== null, {
+        x: menuArea.x + menuArea.width / 2,
+        y: menuArea.y + menuArea.height / 2,
+      });
+      assert.ok(onTop, 'the menu is above the enlarged diagram');
+      await page.keyboard.press('Escape');
+      await menu.waitFor({ state: 'detached' });
+    }
 
     await box(large, 'orders').locator('.head').dblclick();
     await overlay.waitFor({ state: 'detached' });
