@@ -67,6 +67,7 @@ describe('writing a change into the active document', () => {
   let doc: DocumentState;
   let toasts: { text: string; action: ToastAction | null }[];
   let runs: number;
+  let revealed: string[];
 
   /** Deps whose Run all gives every code cell the status the callback picks. */
   function deps(statusOf: (body: string) => CellStatus, changes = 1): WriteDeps {
@@ -96,6 +97,7 @@ describe('writing a change into the active document', () => {
       },
       toast: (text, action = null) => toasts.push({ text, action }),
       clearToast: () => toasts.push({ text: '', action: null }),
+      reveal: (_doc, cellId) => revealed.push(cellId),
     };
   }
 
@@ -114,6 +116,7 @@ describe('writing a change into the active document', () => {
     );
     toasts = [];
     runs = 0;
+    revealed = [];
   });
 
   it('inserts after the shown state, runs, shows the new state and offers Undo that takes it back', async () => {
@@ -134,6 +137,7 @@ describe('writing a change into the active document', () => {
     const written = doc.cells[1];
     expect(doc.dataState).toBe(written.id);
     expect(doc.dataTable).toBe('u');
+    expect(revealed).toEqual([written.id]);
     expect(runs).toBe(1);
     expect(toasts).toHaveLength(1);
     expect(toasts[0].text).toBe('done');

@@ -15,6 +15,7 @@
 //   changed no row.
 // - insertionIndex(cells, state) is where the new cell goes (see there).
 
+import { revealCell } from '../cells/revealCell';
 import { t } from '../i18n';
 import { runAll } from '../run/engine';
 import { outputOf } from '../run/outputs';
@@ -67,12 +68,17 @@ export interface WriteDeps {
   runAll(doc: DocumentState): Promise<void>;
   toast(text: string, action?: ToastAction | null): void;
   clearToast(): void;
+  /** Brings the written cell into view, so the user sees the SQL that does the change. */
+  reveal(doc: DocumentState, cellId: string): void;
 }
 
 const defaultDeps: WriteDeps = {
   runAll,
   toast: (text, action = null) => ui.showToast(text, action),
   clearToast: () => ui.clearToast(),
+  reveal: (doc, cellId) => {
+    if (docs.active === doc) void revealCell(doc, cellId);
+  },
 };
 
 /** A change written into a document: the document, the new cell and the state shown before. */
@@ -103,6 +109,7 @@ export async function insertAndRun(
   // The panel follows the document it was written into, also when another tab came forward.
   doc.dataState = cell.id;
   if (table !== '') doc.dataTable = table;
+  deps.reveal(doc, cell.id);
   return { doc, cell, previousState, previousTable };
 }
 
