@@ -21,10 +21,16 @@
 
 namespace tovrel::shell::gtk {
 
+// The window stands frozen for between `patienceMs` and `patienceMs` plus two probe intervals
+// before the question comes (the probe goes out at the first tick after the freeze, the question
+// at the first tick after the patience ran out): 3 to 4 s with these values. A page that is only
+// busy for longer than the patience (a long computation in a cell) gets the question too; it
+// closes by itself as soon as the page answers, and "Wait" dismisses it, so a shorter patience
+// costs at most a passing question while it shortens every real freeze.
 struct PageWatchdogOptions {
-  guint probeIntervalMs = 1000;
+  guint probeIntervalMs = 500;
   // How long an unanswered probe may wait before the user is asked.
-  guint patienceMs = 5000;
+  guint patienceMs = 3000;
 };
 
 class PageWatchdog {
