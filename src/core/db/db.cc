@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <span>
 
 #include "core/db/attach_guard.h"
 #include "core/db/large_buffer.h"
@@ -67,6 +68,16 @@ Result<sqlite3*> openConnection(unsigned char* image, sqlite3_int64 size) {
   return conn;
 }
 
+// The page size a database image's header records: the big-endian 16-bit value at offset 16,
+// where 1 stands for 65536. 0 (keep the image uncut) when the header holds no valid size.
+std::size_t headerPageSize(std::span<const std::uint8_t> image) {
+  if (image.size() < 100) return 0;
+  const std::size_t recorded = (std::size_t{image[16]} << 8) | image[17];
+  const std::size_t size = recorded == 1 ? 65536 : recorded;
+  const bool powerOfTwo = size != 0 && (size & (size - 1)) == 0;
+  return powerOfTwo && size >= 512 ? size : 0;
+}
+
 // count(*) of sqlite_schema. REQUIRES: the DB lock is held.
 Result<int64_t> schemaObjectCount(sqlite3* conn) {
   if (conn == nullptr) return tovrel::fail(kClosed);
@@ -91,15 +102,26 @@ Result<std::unique_ptr<Db>> Db::open(Options options) {
   return std::unique_ptr<Db>(new Db(*conn, options));
 }
 
-Result<std::unique_ptr<Db>> Db::fromSnapshot(const Image& image, Options options) {
-  if (image.empty()) return open(options);
-  auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+template <class Write>
+Result<std::unique_ptr<Db>> Db::fromBytes(std::size_t size, Write&& write, Options options) {
+  if (size == 0) return open(options);
+  auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(size));
   if (copy == nullptr) return tovrel::fail("restore snapshot: out of memory");
-  adviseHugePages(copy, image.size());
-  std::memcpy(copy, image.data(), image.size());
-  auto conn = openConnection(copy, static_cast<sqlite3_int64>(image.size()));
+  adviseHugePages(copy, size);
+  write(copy);
+  auto conn = openConnection(copy, static_cast<sqlite3_int64>(size));
   if (!conn) return tovrel::fail("restore snapshot: " + conn.error());
   return std::unique_ptr<Db>(new Db(*conn, options));
+}
+
+Result<std::unique_ptr<Db>> Db::fromSnapshot(const Image& image, Options options) {
+  return fromBytes(
+      image.size(), [&](unsigned char* out) { std::memcpy(out, image.data(), image.size()); }, options);
+}
+
+Result<std::unique_ptr<Db>> Db::fromSnapshot(const PagedImage& image, Options options) {
+  return fromBytes(
+      image.size(), [&](unsigned char* out) { image.copyTo(out); }, options);
 }
 
 Db::~Db() {
@@ -180,7 +202,34 @@ Result<Image> Db::snapshotLocked() {
   return image;
 }
 
+Result<PagedImage> Db::snapshotPages(PageStore& store, const PagedImage* like) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto count = schemaObjectCount(conn_);
+  if (!count) return tovrel::fail(count.error());
+  if (*count == 0) return PagedImage{};
+  // The pages are read in place from memdb's buffer while the lock keeps the database still.
+  sqlite3_int64 size = 0;
+  if (const unsigned char* bytes = sqlite3_serialize(conn_, "main", &size, SQLITE_SERIALIZE_NOCOPY)) {
+    const std::span<const std::uint8_t> image(bytes, static_cast<std::size_t>(size));
+    return store.store(image, headerPageSize(image), like);
+  }
+  unsigned char* copy = sqlite3_serialize(conn_, "main", &size, 0);
+  if (copy == nullptr) return tovrel::fail("snapshot: " + cleanMessage(conn_, sqlite3_errcode(conn_)));
+  const std::span<const std::uint8_t> image(copy, static_cast<std::size_t>(size));
+  PagedImage paged = store.store(image, headerPageSize(image), like);
+  sqlite3_free(copy);
+  return paged;
+}
+
 Result<void> Db::restore(const Image& image) {
+  auto restored = fromSnapshot(image, options_);
+  if (!restored) return tovrel::fail(restored.error());
+  std::lock_guard<std::mutex> lock(mu_);
+  adopt(**restored);
+  return {};
+}
+
+Result<void> Db::restore(const PagedImage& image) {
   auto restored = fromSnapshot(image, options_);
   if (!restored) return tovrel::fail(restored.error());
   std::lock_guard<std::mutex> lock(mu_);

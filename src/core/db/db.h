@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/db/page_store.h"
 #include "core/db/records.h"
 #include "core/result.h"
 
@@ -71,6 +72,9 @@ class Db {
   // A new DB holding the image; an empty image gives a fresh empty database.
   // Fails with "restore snapshot: " and the cause.
   static Result<std::unique_ptr<Db>> fromSnapshot(const Image& image, Options options = {});
+  // The same for an image kept in a page store: its pages are assembled straight into the
+  // new database's buffer.
+  static Result<std::unique_ptr<Db>> fromSnapshot(const PagedImage& image, Options options = {});
 
   ~Db();
   Db(const Db&) = delete;
@@ -85,8 +89,13 @@ class Db {
   QueryOutcome query(std::string_view text, const std::vector<Param>& params);
 
   Result<Image> snapshot();
+  // The image snapshot() gives, kept in the store as pages of the database's page size and
+  // sharing every page the store already holds. like: an image of the store that probably
+  // agrees with most pages (the checkpoint taken or restored last), compared first; may be null.
+  Result<PagedImage> snapshotPages(PageStore& store, const PagedImage* like = nullptr);
   // Replaces the database with the image; on failure the DB stays as it was.
   Result<void> restore(const Image& image);
+  Result<void> restore(const PagedImage& image);
   // True when the database has no schema object.
   bool isEmpty();
 
@@ -122,6 +131,9 @@ class Db {
  private:
   Db(sqlite3* conn, Options options) : conn_(conn), options_(options) {}
   Result<Image> snapshotLocked();  // REQUIRES: mu_ held
+  // A new DB whose main database is `size` bytes written by write(buffer).
+  template <class Write>
+  static Result<std::unique_ptr<Db>> fromBytes(std::size_t size, Write&& write, Options options);
   // Takes the connection of a database built from an image. REQUIRES: mu_ held.
   void adopt(Db& restored);
 
