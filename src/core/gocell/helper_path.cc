@@ -23,7 +23,16 @@ Result<std::string> helperPath() {
   std::error_code error;
   auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return fail("cannot find the executable's directory: " + error.message());
-  return (self.parent_path() / kHelperName).string();
+  return helperBeside(self).string();
+}
+
+std::filesystem::path helperBeside(const std::filesystem::path& executable) {
+  std::filesystem::path beside = executable.parent_path() / kHelperName;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  std::filesystem::path installed = (executable.parent_path() / kInstalledHelperDir / kHelperName).lexically_normal();
+  if (std::filesystem::exists(installed, error)) return installed;
+  return beside;
 }
 
 int execGoWorker() {
