@@ -37,6 +37,9 @@ const QuestionTexts& questionTexts() {
   return languages && languages[0] && std::strncmp(languages[0], "de", 2) == 0 ? kGerman : kEnglish;
 }
 
+// The longest a chosen Wait lasts before the question comes again.
+constexpr gint64 kLongestWaitUs = 60 * G_USEC_PER_SEC;
+
 // One probe on its way: the watchdog is reached only while the cancellable is not cancelled
 // (the watchdog cancels every probe that no longer counts, and all of them when it goes).
 struct Probe {
@@ -69,10 +72,9 @@ gboolean PageWatchdog::onTick(gpointer self) {
     watchdog->probe();
     return G_SOURCE_CONTINUE;
   }
-  gint64 since = std::max(watchdog->probeSentUs_, watchdog->waitedSinceUs_);
-  if (!watchdog->question_ && g_get_monotonic_time() - since > gint64{watchdog->options_.patienceMs} * 1000) {
-    watchdog->ask();
-  }
+  gint64 now = g_get_monotonic_time();
+  bool patienceOver = now - watchdog->probeSentUs_ > gint64{watchdog->options_.patienceMs} * 1000;
+  if (!watchdog->question_ && patienceOver && !watchdog->waiting(now)) watchdog->ask();
   return G_SOURCE_CONTINUE;
 }
 
@@ -94,6 +96,7 @@ void PageWatchdog::onProbeAnswered(GObject* view, GAsyncResult* result, gpointer
     g_object_unref(watchdog->probe_);
     watchdog->probe_ = nullptr;
     watchdog->waitedSinceUs_ = 0;
+    watchdog->waitUs_ = 0;
     watchdog->dismiss();  // the page was only busy: it answers again
   }
   g_object_unref(sent->cancellable);
@@ -113,9 +116,7 @@ void PageWatchdog::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
 void PageWatchdog::onResponsiveChanged(GObject*, GParamSpec*, gpointer self) {
   auto* watchdog = static_cast<PageWatchdog*>(self);
   if (webkit_web_view_get_is_web_process_responsive(watchdog->view_) || !watchdog->loaded_) return;
-  bool waiting = watchdog->waitedSinceUs_ != 0 &&
-                 g_get_monotonic_time() - watchdog->waitedSinceUs_ <= gint64{watchdog->options_.patienceMs} * 1000;
-  if (!watchdog->question_ && !waiting) watchdog->ask();
+  if (!watchdog->question_ && !watchdog->waiting(g_get_monotonic_time())) watchdog->ask();
 }
 
 void PageWatchdog::ask() {
@@ -137,9 +138,14 @@ void PageWatchdog::onResponse(GtkDialog*, gint response, gpointer self) {
   if (response == kRestart) {
     watchdog->restart();
   } else {
-    watchdog->waitedSinceUs_ = g_get_monotonic_time();  // Wait, Escape or the close button
+    // Wait, Escape or the close button: twice as long as the page was given before.
+    gint64 given = watchdog->waitUs_ ? watchdog->waitUs_ : gint64{watchdog->options_.patienceMs} * 1000;
+    watchdog->waitUs_ = std::min(2 * given, kLongestWaitUs);
+    watchdog->waitedSinceUs_ = g_get_monotonic_time();
   }
 }
+
+bool PageWatchdog::waiting(gint64 nowUs) const { return waitedSinceUs_ != 0 && nowUs - waitedSinceUs_ <= waitUs_; }
 
 void PageWatchdog::dismiss() {
   if (!question_) return;
@@ -153,6 +159,7 @@ void PageWatchdog::restart() {
   forgetProbe();
   loaded_ = false;
   waitedSinceUs_ = 0;
+  waitUs_ = 0;
   webkit_web_view_terminate_web_process(view_);
   webkit_web_view_load_uri(view_, startUri_.c_str());
 }

@@ -9,7 +9,9 @@
 // Noticing: once the front end has loaded, the watchdog evaluates a trivial script in the page
 // every probe interval; a probe left unanswered for `patience` (or WebKit reporting the web
 // process unresponsive) brings up the question. A probe that is answered while the question
-// is up closes it again (the page was only busy). "Wait" asks again after another `patience`.
+// is up closes it again (the page was only busy). "Wait" asks again after twice the time the
+// page was last given (twice the patience, then four times, ..., at most a minute), so a long
+// computation that the user chose to wait for is not interrupted every few seconds.
 //
 // Threads: main loop only. The view and the window must outlive the watchdog.
 #pragma once
@@ -60,6 +62,8 @@ class PageWatchdog {
   void dismiss();
   void restart();
   void forgetProbe();
+  // Whether the time the user chose to wait is still running.
+  bool waiting(gint64 nowUs) const;
 
   WebKitWebView* view_;
   GtkWindow* window_;
@@ -73,8 +77,9 @@ class PageWatchdog {
   // The probe under way: its cancellable (cancelled when it no longer counts) and when it went out.
   GCancellable* probe_ = nullptr;
   gint64 probeSentUs_ = 0;
-  // When the user last chose to wait (0: never since the page last answered).
+  // When the user last chose to wait (0: never since the page last answered), and for how long.
   gint64 waitedSinceUs_ = 0;
+  gint64 waitUs_ = 0;
   GtkDialog* question_ = nullptr;
   int restarts_ = 0;
 };
