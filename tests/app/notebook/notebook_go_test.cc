@@ -1,6 +1,7 @@
 // Go cells through the service (runGo, formatGo), with the real helper's worker and checker.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "app/binding/method_table.h"
@@ -147,6 +148,26 @@ TEST_F(GoCells, ResetForgetsTheCellsAndTheWorker) {
   EXPECT_EQ(after["error"]["kind"], "compile");
   EXPECT_EQ(after["error"]["message"], "undefined: x");
   EXPECT_EQ(cells(), (std::vector<gocell::Source>{{"c2", "println(x)"}}));
+}
+
+// Run all during a run resets the session: a cell stuck in a loop ends then, not at its time
+// limit, and the session runs the next cell in a fresh worker.
+TEST_F(GoCells, ResetEndsACellStuckInALoop) {
+  json stuck;
+  std::thread running(
+      [&] { stuck = run("c1", "import \"tovrel\"\ntovrel.Exec(\"CREATE TABLE started(x)\")\nfor {\n}"); });
+  // The cell has begun its loop once its table is there.
+  for (;;) {
+    json found = call("Query", {"d1", "SELECT count(*) FROM sqlite_schema WHERE name = 'started'", json::array()});
+    if (found["result"]["rows"][0][0] == 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  call("Reset", {"d1"});
+  running.join();
+  EXPECT_EQ(stuck["error"], (json{{"kind", "crash"}, {"message", gocell::kStoppedByReset}})) << stuck.dump();
+  json next = run("c2", "import \"fmt\"\nfmt.Println(1)");
+  EXPECT_TRUE(next["error"].is_null()) << next.dump();
+  EXPECT_EQ(next["logs"], json::array({printed("1")}));
 }
 
 TEST_F(GoCells, FormatGoFormatsOrAnswersTheCodeUnchangedWithTheError) {
