@@ -3,8 +3,10 @@
 // returns (`while (true) {}`) stops the whole window from answering: the front end's Stop
 // cannot even be clicked. The watchdog notices, asks the user in a native dialog, and on
 // consent ends the web process and loads the front end again, which restores every document
-// from the crash backup (written two seconds after the last change, so at most the last two
-// seconds of typing can be lost; the dialog says so).
+// from the crash backup. The front end writes the backup two seconds after the last change and
+// at once before each cell runs, so typing is lost only when the freeze does not start with a
+// cell (a timer or handler left by an earlier run), and then at most its last two seconds; the
+// dialog says so.
 //
 // Noticing: once the front end has loaded, the watchdog evaluates a trivial script in the page
 // every probe interval; a probe left unanswered for `patience` (or WebKit reporting the web
