@@ -148,7 +148,7 @@ test-desktop: build-app
 	GSETTINGS_BACKEND=memory $(XVFB_RUN) build/test_shell_gtk
 	$(XVFB_RUN) tests/shell/gtk/desktop_process_test.sh build/tovrelkit
 
-bench: build $(LIBS_FIXTURES)
+bench: build $(LIBS_FIXTURES) $(PHP_STANDIN)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/desktop_start.sh"
 	$(XVFB_RUN) bench/desktop_start.sh build/tovrelkit
