@@ -153,6 +153,10 @@ MethodTable::MethodTable(Notebook& nb) {
   add("PrepareCSVData", {"fileName", "base64"},
       [&nb](string name, string data) { return nb.prepareCsvData(name, data); });
 
+  // Export as a web page.
+  add("ExportHTML", {"suggestedName", "html"},
+      [&nb](string name, string html) { return nb.exportHtml(name, html); });
+
   // Go cells.
   add("RunGo", {"session", "cellId", "code"},
       [&nb](string s, string cell, string code) { return nb.runGo(s, cell, code); });

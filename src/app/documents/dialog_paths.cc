@@ -19,13 +19,15 @@ std::string saveDialogResultPath(std::string_view chosen) {
   return path;
 }
 
-std::string csvDialogResultPath(std::string_view chosen) {
+std::string csvDialogResultPath(std::string_view chosen) { return exportDialogResultPath(chosen, ".csv"); }
+
+std::string exportDialogResultPath(std::string_view chosen, std::string_view extension) {
   std::string path(chosen);
   if (path.empty()) return path;
   size_t separator = path.find_last_of("/\\");
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) {
-    path += ".csv";
+    path += extension;
   }
   return path;
 }

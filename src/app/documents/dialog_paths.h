@@ -24,4 +24,8 @@ std::string saveDialogResultPath(std::string_view chosen);
 // last slash or backslash. An empty path stays empty.
 std::string csvDialogResultPath(std::string_view chosen);
 
+// The file for a chosen export path: extension (".html") appended when there is no "." after
+// the last slash or backslash. An empty path stays empty.
+std::string exportDialogResultPath(std::string_view chosen, std::string_view extension);
+
 }  // namespace tovrel::app

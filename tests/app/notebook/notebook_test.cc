@@ -59,6 +59,7 @@ TEST_F(NotebookTest, EveryMethodOfTheCatalogueIsBound) {
                                        "CloseSession",
                                        "ConfirmClose",
                                        "Console",
+                                       "ExportHTML",
                                        "ExportRowsCSV",
                                        "ExportTableCSV",
                                        "FormatGo",

@@ -102,7 +102,8 @@ export const de: Readonly<Record<MessageKey, string>> = {
   'export.snapshot':
     'Ein Abbild dieses Notizbuchs mit den Ergebnissen seiner letzten Ausführung. Die lebende Seite der HTML-, CSS- und JavaScript-Zellen gehört nicht dazu.',
   'export.pageNote': 'Diese Zelle baut in TovrelKit die lebende Seite auf; die Seite selbst lässt sich nicht exportieren.',
-  'export.staleNote': 'Veraltet: Eine Zelle darüber wurde danach erneut ausgeführt, dieses Ergebnis ist daher vielleicht nicht mehr aktuell.',
+  'export.staleNote':
+    'Veraltet: Eine Zelle darüber wurde danach erneut ausgeführt, dieses Ergebnis ist daher vielleicht nicht mehr aktuell.',
   'export.notRunNote': 'Diese Zelle wurde nicht ausgeführt: Es gibt noch kein Ergebnis.',
   'export.skippedNote': 'Nicht ausgeführt: Eine Zelle darüber ist fehlgeschlagen.',
   'export.phpToPage': 'Als HTML in die Seite geschrieben:',

@@ -72,6 +72,9 @@ const callerParameters: Record<string, string[]> = {
   'file.saveQuestion': ['name'],
   'file.replaceQuestion': ['name'],
   'file.error': ['message'],
+  'export.saved': ['name'],
+  'export.imageLeftOut': ['name'],
+  'export.footer': ['date'],
   'backup.restored': ['n'],
   'sql.rows': ['n#one,other'],
   'sql.truncated': ['n'],
@@ -137,6 +140,7 @@ const areas = [
   'cell',
   'recent',
   'file',
+  'export',
   'backup',
   'run',
   'empty',
@@ -165,8 +169,8 @@ const areas = [
 const tables = { en, de } as const;
 
 describe('the message tables', () => {
-  it('hold the same 387 keys in the same order', () => {
-    expect(Object.keys(en)).toHaveLength(387);
+  it('hold the same 403 keys in the same order', () => {
+    expect(Object.keys(en)).toHaveLength(403);
     expect(Object.keys(de)).toEqual(Object.keys(en));
   });
 

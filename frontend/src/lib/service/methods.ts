@@ -74,6 +74,8 @@ export interface ServiceMethods {
   /** The chosen path; "" when the dialog gave none. */
   ExportTableCSV: Method<[session: Session, state: State, table: string, flavour: CsvFlavour], string>;
   ExportRowsCSV: Method<[columns: readonly string[], rows: Rows, suggestedName: string, flavour: CsvFlavour], string>;
+  /** Shows the save chooser for an HTML file and writes html there: the chosen path, or "" when none was chosen. */
+  ExportHTML: Method<[suggestedName: string, html: string], string>;
   /** null when the dialog gave no path. */
   ImportCSV: Method<[], ImportedCSV | null>;
   PrepareCSVData: Method<[fileName: string, base64: string], ImportedCSV>;
@@ -148,6 +150,7 @@ export const methodNames: readonly MethodName[] = Object.keys({
   RowsCSV: true,
   ExportTableCSV: true,
   ExportRowsCSV: true,
+  ExportHTML: true,
   ImportCSV: true,
   PrepareCSVData: true,
   RunGo: true,

@@ -9,6 +9,7 @@ vi.mock('../lifecycle', () => ({
   close: () => lifecycleCalls.push('close'),
   quit: () => lifecycleCalls.push('quit'),
 }));
+vi.mock('../export/exportAction', () => ({ exportAsWebPage: () => lifecycleCalls.push('export') }));
 const runAllCalls: string[] = [];
 vi.mock('../run/engine', () => ({ runAll: (doc: { sid: string }) => runAllCalls.push(doc.sid) }));
 const stopCalls: string[] = [];
@@ -66,6 +67,7 @@ describe('the menus', () => {
       '—',
       'Save',
       'Save as…',
+      'Export as web page…',
       '—',
       'Close',
       '—',
@@ -81,8 +83,9 @@ describe('the menus', () => {
   it('run the life-cycle actions', () => {
     docs.newDocument();
     const [fileMenu] = buildMenus();
-    for (const label of ['New', 'Open…', 'Save', 'Save as…', 'Close', 'Open example', 'Quit']) item(fileMenu, label).run();
-    expect(lifecycleCalls).toEqual(['new', 'open', 'save', 'save as', 'close', 'example', 'quit']);
+    for (const label of ['New', 'Open…', 'Save', 'Save as…', 'Export as web page…', 'Close', 'Open example', 'Quit'])
+      item(fileMenu, label).run();
+    expect(lifecycleCalls).toEqual(['new', 'open', 'save', 'save as', 'export', 'close', 'example', 'quit']);
   });
 
   it('list up to six recent files that still exist, and open them by path', () => {

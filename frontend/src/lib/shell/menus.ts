@@ -5,6 +5,7 @@
 import { errorMessage } from '../errorMessage';
 import { i18n, languages, setLanguage, t } from '../i18n';
 import { importCsvIntoNewDocument } from '../data/csvImport';
+import { exportAsWebPage } from '../export/exportAction';
 import { close, newDocument, open, openExample, quit, save } from '../lifecycle';
 import { runAll } from '../run/engine';
 import { stopRun } from '../run/stop';
@@ -57,6 +58,7 @@ function fileMenu(hasDocuments: boolean): Menu {
       separator,
       action(t('file.save'), () => save(false), { shortcut: shortcutText('S') }),
       action(t('file.saveAs'), () => save(true), { shortcut: shortcutText('Shift+S') }),
+      action(t('export.menu'), () => exportAsWebPage()),
       separator,
       action(t('file.close'), () => close(), { shortcut: shortcutText('W') }),
     );
