@@ -128,6 +128,7 @@ const callerParameters: Record<string, string[]> = {
   'struct.cType': ['column', 'table', 'type'],
   'struct.cFk': ['column', 'refColumn', 'refTable', 'table'],
   'struct.cFkRemove': ['column', 'table'],
+  'grid.noRowChanged': ['n#one,other'],
 };
 
 const areas = [
