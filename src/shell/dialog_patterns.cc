@@ -15,4 +15,18 @@ std::vector<std::string> dialogPatterns(const std::string& patternList) {
   return patterns;
 }
 
+std::string savedFilePath(const std::string& chosen, const std::string& firstPatternList) {
+  if (chosen.empty()) return chosen;
+  std::vector<std::string> patterns = dialogPatterns(firstPatternList);
+  if (patterns.empty()) return chosen;
+  const std::string& first = patterns.front();
+  bool plainExtension =
+      first.size() > 2 && first.compare(0, 2, "*.") == 0 && first.find_first_of("*?.[", 2) == std::string::npos;
+  if (!plainExtension) return chosen;
+  size_t separator = chosen.find_last_of('/');
+  size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  if (chosen.find('.', nameStart) != std::string::npos) return chosen;
+  return chosen + first.substr(1);
+}
+
 }  // namespace tovrel::shell

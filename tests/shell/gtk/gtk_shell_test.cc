@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/binding/method_table.h"
@@ -354,6 +355,92 @@ TEST_F(GtkShellTest, NativeDialogsHoldOnlyTheirCallerAndAnswerThePath) {
   opening.join();
   ASSERT_TRUE(openPath) << openPath.error();
   EXPECT_EQ(*openPath, "");
+}
+
+// GTK's replace question while one is on screen, else null.
+GtkMessageDialog* visibleQuestion() {
+  GtkMessageDialog* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item; item = item->next) {
+    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+      found = GTK_MESSAGE_DIALOG(item->data);
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+std::string questionText(GtkMessageDialog* question) {
+  gchar* text = nullptr;
+  g_object_get(question, "text", &text, nullptr);
+  std::string copy = text ? text : "";
+  g_free(text);
+  return copy;
+}
+
+TEST_F(GtkShellTest, SaveDialogAsksAboutTheFileWithTheExtensionTheSaveAdds) {
+  fs::path folder = root_ / "documents";
+  fs::create_directories(folder);
+  std::ofstream(folder / "b.tovrel") << "kept";
+
+  // Accepts the save dialog on screen with the name it shows, once it shows folder (a chooser
+  // answers nothing while its folder is still loading).
+  auto accept = [&] {
+    GtkFileChooser* chooser = nullptr;
+    EXPECT_TRUE(pumpUntil([&] {
+      if (!(chooser = visibleChooser())) return false;
+      gchar* file = gtk_file_chooser_get_filename(chooser);
+      bool inFolder = file && fs::path(file).parent_path() == folder;
+      g_free(file);
+      return inFolder;
+    })) << "no save dialog showing the folder";
+    if (chooser) gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+  };
+  // A save dialog in folder whose name field holds name, as the user typed it.
+  auto save = [&](const std::string& name, std::atomic<bool>& done, Result<std::string>& path) {
+    return std::thread([&, name] {
+      app::SaveDialogOptions options;
+      options.title = "Save notebook";
+      options.filters = {{"TovrelKit", "*.tovrel"}, {"Markdown", "*.md;*.markdown"}};
+      options.defaultDirectory = folder.string();
+      options.defaultFilename = name;
+      path = shell_->saveFileDialog(options);
+      done = true;
+    });
+  };
+
+  // "b" becomes b.tovrel, which exists: the question names it. Declining shows the chooser
+  // again; accepting the question answers the file with its extension.
+  std::atomic<bool> saved{false};
+  Result<std::string> savePath = fail("not answered");
+  std::thread saving = save("b", saved, savePath);
+  accept();
+  GtkMessageDialog* question = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return (question = visibleQuestion()) != nullptr; })) << "no replace question";
+  EXPECT_NE(questionText(question).find("“b.tovrel”"), std::string::npos) << questionText(question);
+  gtk_dialog_response(GTK_DIALOG(question), GTK_RESPONSE_CANCEL);
+  accept();
+  ASSERT_TRUE(pumpUntil([&] { return (question = visibleQuestion()) != nullptr; })) << "no second question";
+  EXPECT_FALSE(saved);
+  gtk_dialog_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(pumpUntil([&] { return saved.load(); }));
+  saving.join();
+  ASSERT_TRUE(savePath) << savePath.error();
+  EXPECT_EQ(*savePath, (folder / "b.tovrel").string());
+
+  // A name whose file does not exist is answered at once, with the extension added; one with an
+  // extension of its own keeps it.
+  for (auto [typed, expected] : {std::pair{"c", "c.tovrel"}, std::pair{"d.md", "d.md"}}) {
+    std::atomic<bool> done{false};
+    Result<std::string> path = fail("not answered");
+    std::thread again = save(typed, done, path);
+    accept();
+    ASSERT_TRUE(pumpUntil([&] { return done.load(); })) << typed;
+    again.join();
+    EXPECT_EQ(visibleQuestion(), nullptr) << typed;
+    ASSERT_TRUE(path) << path.error();
+    EXPECT_EQ(*path, (folder / expected).string());
+  }
 }
 
 // The page watchdog with a short patience: the page stands still for 1.5 s before the question.
