@@ -5,6 +5,10 @@
 //   tovrelkit --serve [--port N] [--no-open] [PATH]
 //                                                the application without a window: the front
 //                                                end and the service over HTTP on 127.0.0.1
+//   tovrelkit run FILE [--json] [--keep-going]   the notebook's cells run without a window (no
+//                                                display, no front end, no HTTP server); see
+//                                                app/headless/run_file.h
+//   tovrelkit --help | --version
 //   tovrelkit --gocell-worker                    the Go cell worker (replaced by tovrelkit-helper gocell-worker)
 #include <glib-unix.h>
 #include <spawn.h>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "app/binding/method_table.h"
+#include "app/headless/run_file.h"
 #include "app/notebook/notebook.h"
 #include "core/gocell/helper_path.h"
 #include "app/desktop/desktop.h"
@@ -37,10 +42,6 @@ extern char** environ;
 namespace {
 
 using tovrel::shell::CommandLine;
-
-constexpr std::string_view kUsage =
-    "usage: tovrelkit [PATH]\n"
-    "       tovrelkit --serve [--port N] [--no-open] [PATH]\n";
 
 // The path made absolute against the working directory, or empty when that fails.
 std::string absolutePath(const std::string& path) {
@@ -171,8 +172,21 @@ int main(int argc, char** argv) {
   if (tovrel::shell::isGoWorker(args)) return tovrel::gocell::execGoWorker();
   CommandLine commandLine;
   if (auto error = tovrel::shell::parseCommandLine(args, commandLine)) {
-    std::cerr << "TovrelKit: " << *error << "\n" << kUsage;
+    std::cerr << "TovrelKit: " << *error << "\n" << tovrel::shell::usageText();
     return 2;
+  }
+  if (commandLine.help) {
+    std::cout << tovrel::shell::helpText();
+    return 0;
+  }
+  if (commandLine.version) {
+    std::cout << "TovrelKit " << tovrel::app::kAppVersion << "\n";
+    return 0;
+  }
+  // A headless run is a process of its own: it claims no instance and hands nothing over.
+  if (commandLine.run) {
+    tovrel::app::RunFileRequest request{commandLine.path, commandLine.json, commandLine.keepGoing};
+    return tovrel::app::runNotebookFile(request, {}, std::cout, std::cerr);
   }
   for (const std::string& option : commandLine.ignored) std::cerr << "TovrelKit: ignoring unknown option " << option << "\n";
 

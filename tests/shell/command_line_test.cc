@@ -47,6 +47,61 @@ TEST(CommandLine, AMalformedPortIsAnError) {
   }
 }
 
+TEST(CommandLine, RunTakesOneFileAndItsOwnOptions) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> args;
+    bool ok;
+    std::string path;
+    bool json;
+    bool keepGoing;
+    bool help;
+  };
+  const Case cases[] = {
+      {"a file", {"run", "a.tovrel"}, true, "a.tovrel", false, false, false},
+      {"options before and after the file",
+       {"run", "--json", "a.tovrel", "--keep-going"},
+       true,
+       "a.tovrel",
+       true,
+       true,
+       false},
+      {"no file", {"run"}, false, "", false, false, false},
+      {"only options", {"run", "--json"}, false, "", true, false, false},
+      {"two files", {"run", "a.tovrel", "b.tovrel"}, false, "a.tovrel", false, false, false},
+      {"a mistyped option", {"run", "--jsn", "a.tovrel"}, false, "a.tovrel", false, false, false},
+      {"a short option", {"run", "-j", "a.tovrel"}, false, "a.tovrel", false, false, false},
+      {"help needs no file", {"run", "--help"}, true, "", false, false, true},
+  };
+  for (const auto& c : cases) {
+    CommandLine line;
+    std::optional<std::string> error = parseCommandLine(c.args, line);
+    EXPECT_EQ(!error.has_value(), c.ok) << c.name << ": " << error.value_or("");
+    EXPECT_TRUE(line.run) << c.name;
+    EXPECT_FALSE(line.serve) << c.name;
+    EXPECT_EQ(line.path, c.path) << c.name;
+    EXPECT_EQ(line.json, c.json) << c.name;
+    EXPECT_EQ(line.keepGoing, c.keepGoing) << c.name;
+    EXPECT_EQ(line.help, c.help) << c.name;
+  }
+  // "run" later on the line is a document named run, as any first path would be.
+  CommandLine later;
+  EXPECT_EQ(parseCommandLine({"--serve", "run"}, later), std::nullopt);
+  EXPECT_FALSE(later.run);
+  EXPECT_EQ(later.path, "run");
+}
+
+TEST(CommandLine, HelpAndVersionAreOptionsOfTheApplication) {
+  CommandLine line;
+  EXPECT_EQ(parseCommandLine({"--help", "a.tovrel", "--version"}, line), std::nullopt);
+  EXPECT_TRUE(line.help);
+  EXPECT_TRUE(line.version);
+  EXPECT_TRUE(line.ignored.empty());
+  for (std::string_view text : {"run FILE", "--json", "--keep-going", "--help", "--version", "--serve", "--port N"})
+    EXPECT_NE(helpText().find(text), std::string_view::npos) << text;
+  EXPECT_NE(usageText().find("tovrelkit run FILE"), std::string_view::npos);
+}
+
 TEST(CommandLine, TheGoWorkerIsTheFirstArgument) {
   EXPECT_TRUE(isGoWorker({"--gocell-worker"}));
   EXPECT_TRUE(isGoWorker({"--gocell-worker", "extra"}));
