@@ -15,6 +15,9 @@
 #   make test-tsan      the concurrency tests again under ThreadSanitizer
 #   make test-e2e       the browser tests (tests/e2e) in headless chromium
 #   make test-desktop   the desktop window under Xvfb (tests/shell/gtk) against the release build
+#   make test-package   `tovrelkit run` as a process, then the Debian package installed, used and
+#                       removed again (the install part only as root)
+#   make package        the Debian package build/tovrelkit_VERSION_ARCH.deb, checked by lintian
 #   make bench          benchmarks, each printing its ratio against a reference measured in the same run,
 #                       and the front end's load time and bundle size
 #   make fuzz           each libFuzzer target for FUZZ_SECONDS (default 20)
@@ -37,7 +40,8 @@ DEBIAN_PACKAGES := build-essential cmake ninja-build pkg-config \
 	libgtest-dev libbenchmark-dev clang clang-format libclang-rt-14-dev libcurl4-openssl-dev \
 	clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32 \
 	chromium \
-	libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth xdotool imagemagick x11-apps
+	libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth xdotool imagemagick x11-apps \
+	lintian desktop-file-utils shared-mime-info
 
 # The front end: npm ci reruns when the lock file is newer than the last install; the bundle is
 # rebuilt when any of its inputs is newer than the licence list, the last file the build writes.
@@ -104,7 +108,7 @@ build/test-asan/build.ninja: CMakeLists.txt
 build/test-tsan/build.ninja: CMakeLists.txt
 	cmake -S . -B build/test-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVREL_SANITIZE=thread
 
-test: test-layout test-frontend test-go test-asan test-tsan test-e2e test-desktop
+test: test-layout test-frontend test-go test-asan test-tsan test-e2e test-desktop test-package
 
 # The layering of src/: core includes only core, app only core and app.
 test-layout:
@@ -148,8 +152,25 @@ test-desktop: build-app
 	GSETTINGS_BACKEND=memory $(XVFB_RUN) build/test_shell_gtk
 	$(XVFB_RUN) tests/shell/gtk/desktop_process_test.sh build/tovrelkit
 
-bench: build $(LIBS_FIXTURES) $(PHP_STANDIN)
+# The Debian package (packaging/build_deb.sh) of the release executable and the helper; lintian
+# must report no errors.
+.PHONY: package test-package
+PACKAGE_VERSION := $(shell sed -n 's/.*kAppVersion = "\([^"]*\)";.*/\1/p' src/app/notebook/notebook.h)
+PACKAGE_DEB := build/tovrelkit_$(PACKAGE_VERSION)_$(shell dpkg --print-architecture 2>/dev/null).deb
+package: build-app
+	packaging/build_deb.sh build/tovrelkit build/tovrelkit-helper $(PACKAGE_DEB)
+	lintian --fail-on error $(PACKAGE_DEB)
+
+# `tovrelkit run` from outside against the release build, then the package installed (as root:
+# dpkg -i), used through /usr/bin/tovrelkit and removed (dpkg -r) again.
+test-package: package
+	tests/run/run_process_test.sh build/tovrelkit
+	tests/packaging/package_test.sh $(PACKAGE_DEB)
+
+bench: build $(LIBS_FIXTURES)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/headless_run.mjs"
+	node bench/headless_run.mjs build/tovrelkit
 	@echo "== bench/desktop_start.sh"
 	$(XVFB_RUN) bench/desktop_start.sh build/tovrelkit
 	$(MAKE) bench-go
