@@ -69,7 +69,7 @@ Result<std::shared_ptr<Session>> Notebook::session(const std::string& id) {
   // session at once end with one session.
   std::lock_guard<std::mutex> lock(mu_);
   if (auto found = sessions_.find(id); found != sessions_.end()) return found->second;
-  auto created = Session::create(options_.databaseOptions, options_.goWorkerCommand);
+  auto created = Session::create(options_.databaseOptions, options_.goWorkerCommand, checkpointPages_);
   if (!created) return fail(created.error());
   sessions_.emplace(id, created.value());
   return std::move(created).value();

@@ -20,10 +20,8 @@ Result<QueryRun> Notebook::query(const std::string& id, const std::string& sql, 
 Result<SqlRun> Notebook::console(const std::string& id, const std::string& state, const std::string& sql) {
   auto found = session(id);
   if (!found) return fail(found.error());
-  auto image = found.value()->snapshotOf(state);
-  if (!image) return fail(image.error());
   // A throw-away copy: nothing of a console run reaches the state it started from.
-  auto scratch = db::Db::fromSnapshot(*image.value(), options_.databaseOptions);
+  auto scratch = found.value()->copyOf(state);
   if (!scratch) return fail(scratch.error());
   db::ExecOutcome outcome = scratch.value()->exec(sql);
   (void)scratch.value()->close();

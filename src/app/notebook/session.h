@@ -5,13 +5,19 @@
 // identifier), the inspection databases opened from checkpoints for the data panel, and the
 // Go worker host with the list of Go cells run so far.
 //
+// Checkpoints are kept as pages of a page store (core/db/page_store.h), which the sessions of
+// one Notebook share: a checkpoint holds only the list of its pages, and a page that did not
+// change since an earlier checkpoint (of any session) is held once. Dropping a checkpoint
+// (replaced, reset, close) frees the pages no other checkpoint holds.
+//
 // State names: "" and "@live" name the live database, "@empty" a database without any schema
 // object, any other text the checkpoint stored under that cell identifier.
 //
 // Locks: mu_ guards the references and maps below. Database operations take the database's
-// own lock inside it (order: session lock, then database lock); no database operation takes
-// the session lock. Databases are shared_ptr so that a caller still working on a database
-// that reset or close has closed meets the closed database's error, never freed memory.
+// own lock inside it (order: session lock, then database lock, then the page store's lock);
+// no database or store operation takes the session lock. Databases are shared_ptr so that a
+// caller still working on a database that reset or close has closed meets the closed
+// database's error, never freed memory.
 #pragma once
 
 #include <functional>
@@ -35,15 +41,19 @@ inline constexpr std::string_view kStateEmpty = "@empty";
 inline constexpr std::string_view kStateUnknown = "state_unknown";
 
 using SharedImage = std::shared_ptr<const db::Image>;
+using SharedPages = std::shared_ptr<const db::PagedImage>;
 
 class Session {
  public:
   // A new session with an empty live database. goWorkerCommand starts the session's Go
-  // worker; empty: this executable with the single argument "--gocell-worker".
+  // worker; empty: this executable with the single argument "--gocell-worker". pages keeps
+  // the checkpoints; null: a store of this session's own.
   static Result<std::shared_ptr<Session>> create(db::Options options = {},
-                                                 std::vector<std::string> goWorkerCommand = {});
+                                                 std::vector<std::string> goWorkerCommand = {},
+                                                 std::shared_ptr<db::PageStore> pages = nullptr);
 
-  Session(std::shared_ptr<db::Db> live, db::Options options, std::vector<std::string> goWorkerCommand = {});
+  Session(std::shared_ptr<db::Db> live, db::Options options, std::vector<std::string> goWorkerCommand = {},
+          std::shared_ptr<db::PageStore> pages = nullptr);
 
   // The live database. Callers keep the reference no longer than one operation: restore
   // keeps the object, reset replaces it.
@@ -57,6 +67,9 @@ class Session {
   // The snapshot image of a state: a fresh one of the live database, the empty image for
   // "@empty", or the stored checkpoint.
   Result<SharedImage> snapshotOf(std::string_view state);
+  // A new database holding a copy of a state, owned by the caller (a throw-away database
+  // whose changes reach no state).
+  Result<std::unique_ptr<db::Db>> copyOf(std::string_view state);
 
   // Stores a snapshot of the live database under the cell identifier.
   Result<void> checkpoint(std::string_view cellId);
@@ -77,20 +90,27 @@ class Session {
   // The Go cells run in this session, in run order.
   std::vector<gocell::Source> goCells();
 
-  // The number of bytes held in checkpoint images (for measurements).
+  // The summed length of the checkpoint images (for measurements); the memory they take is
+  // that of the distinct pages in pageStore().
   size_t checkpointBytes();
+  // The store that keeps this session's checkpoints.
+  const std::shared_ptr<db::PageStore>& pageStore() const { return pages_; }
 
  private:
   static bool isLive(std::string_view state) { return state.empty() || state == kStateLive; }
   void closeInspect();  // REQUIRES: mu_ held
   // The image of a state: the empty image for kStateEmpty, the checkpoint of a cell, or
   // kStateUnknown. REQUIRES: mu_ held.
-  Result<SharedImage> imageLocked(std::string_view state);
+  Result<SharedPages> imageLocked(std::string_view state);
 
   db::Options options_;
+  const std::shared_ptr<db::PageStore> pages_;
   std::mutex mu_;
-  std::shared_ptr<db::Db> db_;                                           // GUARDED_BY(mu_)
-  std::map<std::string, SharedImage, std::less<>> snaps_;                // GUARDED_BY(mu_)
+  std::shared_ptr<db::Db> db_;                             // GUARDED_BY(mu_)
+  std::map<std::string, SharedPages, std::less<>> snaps_;  // GUARDED_BY(mu_)
+  // The checkpoint the live database agreed with last (stored or restored): the next
+  // checkpoint compares its pages with it first. Only a hint: any image may stand here.
+  SharedPages lastPages_;                                                // GUARDED_BY(mu_)
   std::map<std::string, std::shared_ptr<db::Db>, std::less<>> inspect_;  // GUARDED_BY(mu_)
   std::vector<gocell::Source> goCells_;                                  // GUARDED_BY(mu_)
   gocell::Host goHost_;
