@@ -143,6 +143,12 @@ class Notebook {
   Result<std::optional<db::ImportedCsv>> importCsv();
   Result<db::ImportedCsv> prepareCsvData(const std::string& fileName, const std::string& base64);
 
+  // Export as a web page: asks for an HTML file in the save dialog (suggestedName + ".html"
+  // proposed) and writes html there whole or not at all. The path written is only ever one the
+  // user chose in that dialog during this call; the page hands over the content, never a path.
+  // Answers the path, or "" when the dialog gave none.
+  Result<std::string> exportHtml(const std::string& suggestedName, const std::string& html);
+
   // Libraries of JavaScript cells.
   LibsResult resolveLibs(const std::string& frontMatter, const std::vector<std::string>& specifiers);
   Result<FrontMatterResult> addLib(const std::string& frontMatter, const std::string& newline, const std::string& name);
