@@ -167,12 +167,14 @@ test-package: package
 	tests/run/run_process_test.sh build/tovrelkit
 	tests/packaging/package_test.sh $(PACKAGE_DEB)
 
-bench: build $(LIBS_FIXTURES)
+bench: build $(LIBS_FIXTURES) $(PHP_STANDIN)
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/headless_run.mjs"
 	node bench/headless_run.mjs build/tovrelkit
 	@echo "== bench/desktop_start.sh"
 	$(XVFB_RUN) bench/desktop_start.sh build/tovrelkit
+	@echo "== bench/page_freeze.sh"
+	$(XVFB_RUN) bench/page_freeze.sh build/tovrelkit
 	$(MAKE) bench-go
 	@echo "== bench/frontend_load.mjs"
 	cd frontend && npm run bench

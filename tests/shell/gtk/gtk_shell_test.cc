@@ -148,8 +148,10 @@ class GtkShellTest : public ::testing::Test {
     return count;
   }
 
-  // The default patience: the page-watchdog tests below shorten it.
-  PageWatchdogOptions watchdogOptions_;
+  // A patience far beyond any test's wait, so that a machine too loaded to answer a probe in
+  // time never brings up the watchdog's question in the middle of another test; the
+  // page-watchdog tests below shorten it.
+  PageWatchdogOptions watchdogOptions_{1000, 60000};
   fs::path root_;
   std::unique_ptr<app::Notebook> notebook_;
   std::unique_ptr<app::MethodTable> methods_;
