@@ -80,11 +80,14 @@ describe('the menus', () => {
     expect(shortcutOf(item(withDocs, 'Save as…'))).toBe('Ctrl+Shift+S');
   });
 
-  it('run the life-cycle actions', () => {
+  it('run the life-cycle actions', async () => {
     docs.newDocument();
     const [fileMenu] = buildMenus();
-    for (const label of ['New', 'Open…', 'Save', 'Save as…', 'Export as web page…', 'Close', 'Open example', 'Quit'])
+    for (const label of ['New', 'Open…', 'Save', 'Save as…', 'Export as web page…', 'Close', 'Open example', 'Quit']) {
       item(fileMenu, label).run();
+      // The export's module loads on its first use.
+      await vi.dynamicImportSettled();
+    }
     expect(lifecycleCalls).toEqual(['new', 'open', 'save', 'save as', 'export', 'close', 'example', 'quit']);
   });
 

@@ -5,7 +5,6 @@
 import { errorMessage } from '../errorMessage';
 import { i18n, languages, setLanguage, t } from '../i18n';
 import { importCsvIntoNewDocument } from '../data/csvImport';
-import { exportAsWebPage } from '../export/exportAction';
 import { close, newDocument, open, openExample, quit, save } from '../lifecycle';
 import { runAll } from '../run/engine';
 import { stopRun } from '../run/stop';
@@ -17,6 +16,15 @@ import { alertBox } from './dialogs.svelte';
 import { dialogAvailable, openAbout, openLibraries, openPhpSetup, openSearch } from './dialogHooks';
 import { hasQuit } from '../lifecycle/alternativeHost';
 import type { Menu, MenuItem } from './menuModel';
+
+/**
+ * File → "Export as web page…". The page builder and the Markdown renderer it uses load on the
+ * first export, so the start page does not carry them.
+ */
+async function exportWebPage(): Promise<void> {
+  const { exportAsWebPage } = await import('../export/exportAction');
+  await exportAsWebPage();
+}
 
 /** How many recent files the File menu lists. */
 const recentInMenu = 6;
@@ -58,7 +66,7 @@ function fileMenu(hasDocuments: boolean): Menu {
       separator,
       action(t('file.save'), () => save(false), { shortcut: shortcutText('S') }),
       action(t('file.saveAs'), () => save(true), { shortcut: shortcutText('Shift+S') }),
-      action(t('export.menu'), () => exportAsWebPage()),
+      action(t('export.menu'), () => void exportWebPage()),
       separator,
       action(t('file.close'), () => close(), { shortcut: shortcutText('W') }),
     );
