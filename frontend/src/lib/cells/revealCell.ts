@@ -5,9 +5,9 @@
 import type { DocumentState } from '../store/types';
 
 /** How long the ring around a revealed cell shows. */
-export const revealRingMillis = 1600;
+const revealRingMillis = 1600;
 /** The class a revealed cell carries while its ring shows (tests look for it). */
-export const revealedClass = 'cell-revealed';
+const revealedClass = 'cell-revealed';
 /** How long to wait for a just-opened document's cell to appear on the page. */
 const appearMillis = 3000;
 

@@ -11,6 +11,7 @@
 //    scrolls to the new cell, whose own error (or "skipped" after an earlier cell failed) is
 //    what the user sees.
 
+import { revealCell } from '../cells/revealCell';
 import { bridge } from '../bridge';
 import { formatNumber, t } from '../i18n';
 import { filesHost, hostOpen } from '../lifecycle/alternativeHost';
@@ -54,9 +55,7 @@ function defaultDeps(): CsvImportDeps {
       ui.openDataPanel(state, table);
       ui.dataView = 'tables';
     },
-    revealCell: (id) => {
-      document.querySelector(`[data-cell="${CSS.escape(id)}"]`)?.scrollIntoView({ block: 'center', behavior: 'smooth' });
-    },
+    revealCell: (id) => void revealCell(docs.active, id),
   };
 }
 

@@ -2,6 +2,7 @@
 // gathers before applying them. Pure functions: the dialog's state (librariesDialog.svelte.ts)
 // calls them, the view only renders their answers.
 
+import { sizeText, type NumberFormat } from '../chooser/chooserLogic';
 import type { LibInfo } from '../service/records';
 
 /**
@@ -17,15 +18,12 @@ export type RowNote = { kind: 'notUsed' } | { kind: 'size'; bytes: number } | { 
 export type UpdateLine =
   { kind: 'error'; text: string } | { kind: 'update'; version: string; major: boolean } | { kind: 'upToDate' } | { kind: 'none' };
 
-const megabyte = 1_048_576;
-
 /**
- * A size as the dialog writes it: from 1 MiB on in megabytes with at most one decimal, else in
- * kilobytes rounded (at least 1). format writes a number in the current language.
+ * A size as the dialog writes it: the chooser's size text, at least 1 KB (a built library is
+ * never shown in bytes). format writes a number in the current language.
  */
-export function librarySize(bytes: number, format: (value: number, options?: Intl.NumberFormatOptions) => string): string {
-  if (bytes >= megabyte) return `${format(bytes / megabyte, { maximumFractionDigits: 1 })} MB`;
-  return `${format(Math.max(1, Math.round(bytes / 1024)), { maximumFractionDigits: 0 })} KB`;
+export function librarySize(bytes: number, format: NumberFormat): string {
+  return sizeText(Math.max(bytes, 1024), format);
 }
 
 /** The note of one row, given the package names the document's JavaScript cells import. */

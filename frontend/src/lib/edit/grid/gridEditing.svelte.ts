@@ -3,20 +3,12 @@
 // and the grid disappearing while the document runs; any other selection leaves edit mode.
 
 import type { EditContext } from '../../data/editHooks.svelte';
-import type { Column, Table } from '../../data/records';
-import type { MessageKey } from '../../i18n/en';
+import type { Column } from '../../data/records';
 import { emptyEditSet, type EditSet } from '../editSet';
 
 /** The selection an edit set belongs to: document, state and table. */
 export function selectionOf(context: EditContext, table: string): string {
   return JSON.stringify([context.sid, context.state, table]);
-}
-
-/** Whether the edit button works for a table, and its tooltip (a catalogue key). */
-export function editAvailability(table: Pick<Table, 'kind' | 'columns'>): { enabled: boolean; tooltip: MessageKey } {
-  if (table.kind !== 'table') return { enabled: false, tooltip: 'grid.noView' };
-  if (!table.columns.some((column) => column.primaryKey > 0)) return { enabled: false, tooltip: 'grid.noPk' };
-  return { enabled: true, tooltip: 'grid.editHint' };
 }
 
 /** The key columns in key order. */

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
 import type { Column } from '../../data/records';
-import { editAvailability, gridEditing, keyColumnsOf } from './gridEditing.svelte';
+import { editAvailability } from '../../data/editAvailability';
+import { gridEditing, keyColumnsOf } from './gridEditing.svelte';
 
 function column(name: string, primaryKey = 0): Column {
   return { name, type: 'TEXT', notNull: false, primaryKey };

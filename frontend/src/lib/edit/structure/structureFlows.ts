@@ -6,6 +6,7 @@
 //
 // Service failures are not caught: the flow ends and the rejection reaches the caller.
 
+import { revealCell } from '../../cells/revealCell';
 import { bridge } from '../../bridge';
 import type { Table } from '../../data/records';
 import type { EditContext } from '../../data/editHooks.svelte';
@@ -58,9 +59,7 @@ export const defaultStructureDeps: StructureDeps = {
   writeChange: (change) => writeChange(change),
   runAll,
   toast: (text) => ui.showToast(text),
-  revealCell: (id) => {
-    document.querySelector(`[data-cell="${CSS.escape(id)}"]`)?.scrollIntoView({ block: 'center', behavior: 'smooth' });
-  },
+  revealCell: (id) => void revealCell(docs.active, id),
 };
 
 /** The document the context names when it is the active one, else null (the change is dropped). */
