@@ -43,6 +43,7 @@
 namespace tovrel::app {
 
 class Shell;  // app/shell.h: the host that carries events and dialogs
+struct FileFilter;
 
 inline constexpr std::string_view kAppVersion = "0.1.1";
 // CSV files and decoded CSV payloads above this size are refused with "csv_too_large".
@@ -185,7 +186,10 @@ class Notebook {
 
  private:
   Result<std::shared_ptr<db::Db>> at(const std::string& id, const std::string& state);
-  Result<std::string> askSavePath(const std::string& suggestedName);
+  // The file an export goes to: the shell's save dialog with one filter, proposing
+  // suggestedName + extension; the answer gets the extension when it has none. "" when cancelled.
+  Result<std::string> askSavePath(const std::string& suggestedName, const FileFilter& filter,
+                                  std::string_view extension);
   void emit(std::string_view name, const nlohmann::json& payload = nullptr);
   // The PHP runtime, one per application, made on first use.
   phpcell::Runner& php();

@@ -29,6 +29,7 @@ struct Flavour {
 Flavour flavourOf(const std::string& name) { return name == "excel" ? Flavour{';', true} : Flavour{',', false}; }
 
 const FileFilter kCSVFilter{"CSV", "*.csv"};
+constexpr std::string_view kCSVExtension = ".csv";
 
 // Writes a CSV file through a FileSink; the file is closed whatever happens, and a partly
 // written file stays.
@@ -84,23 +85,26 @@ Result<std::string> Notebook::rowsCsv(const std::vector<std::string>& columns, c
   return sink.take();
 }
 
-Result<std::string> Notebook::askSavePath(const std::string& suggestedName) {
+Result<std::string> Notebook::askSavePath(const std::string& suggestedName, const FileFilter& filter,
+                                          std::string_view extension) {
   Shell* shell = shell_.load();
   if (shell == nullptr) return fail("no dialog available");
   SaveDialogOptions options;
-  options.filters = {kCSVFilter};
+  options.filters = {filter};
   options.canCreateDirectories = true;
-  options.defaultFilename = suggestedName + ".csv";
+  options.defaultFilename = suggestedName + std::string(extension);
+  // The shells put the question whether to replace a file about the name they answer, which
+  // already carries the extension of the first filter; one added here is for an answer without.
   auto chosen = shell->saveFileDialog(options);
   if (!chosen || chosen.value().empty()) return chosen;
-  return csvDialogResultPath(chosen.value());
+  return exportDialogResultPath(chosen.value(), extension);
 }
 
 Result<std::string> Notebook::exportTableCsv(const std::string& id, const std::string& state, const std::string& table,
                                              const std::string& flavourName) {
   auto database = at(id, state);
   if (!database) return fail(database.error());
-  auto path = askSavePath(table);
+  auto path = askSavePath(table, kCSVFilter, kCSVExtension);
   if (!path || path.value().empty()) return path;
   Flavour flavour = flavourOf(flavourName);
   auto written = writeCsvFile(path.value(), [&](db::ByteSink& sink) {
@@ -112,7 +116,7 @@ Result<std::string> Notebook::exportTableCsv(const std::string& id, const std::s
 
 Result<std::string> Notebook::exportRowsCsv(const std::vector<std::string>& columns, const std::vector<db::Row>& rows,
                                             const std::string& suggestedName, const std::string& flavourName) {
-  auto path = askSavePath(suggestedName);
+  auto path = askSavePath(suggestedName, kCSVFilter, kCSVExtension);
   if (!path || path.value().empty()) return path;
   Flavour flavour = flavourOf(flavourName);
   auto written = writeCsvFile(path.value(), [&](db::ByteSink& sink) {

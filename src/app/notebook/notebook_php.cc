@@ -3,7 +3,6 @@
 #include "app/desktop/config_paths.h"
 #include "app/notebook/notebook.h"
 #include "app/notebook/shell.h"
-#include "core/gocell/helper_path.h"
 
 namespace tovrel::app {
 
@@ -16,15 +15,9 @@ phpcell::Runner& Notebook::php() {
   std::call_once(phpOnce_, [this] {
     std::filesystem::path dir =
         options_.cacheDir.empty() ? phpCacheDir() : std::filesystem::path(options_.cacheDir) / "php";
-    std::string helper = options_.goHelperPath;
     std::string unavailable;
-    if (helper.empty()) {
-      auto found = gocell::helperPath();
-      if (found)
-        helper = found.value();
-      else
-        unavailable = found.error();
-    }
+    std::vector<std::string> command = helperCommand(options_, "php", unavailable);
+    std::string helper = command.empty() ? std::string() : command.front();
     php_ = std::make_unique<phpcell::Runner>(dir.string(), std::move(helper), std::move(unavailable));
   });
   return *php_;
