@@ -105,9 +105,12 @@ Result<nlohmann::json> ServiceClient::request(nlohmann::json message,
     }
     message["id"] = id;
     if (!service_->process->writeAll(encodeLine(message))) {
-      // The reader fails the waiter when it sees the end; until then say why here.
+      // The process is gone or broken. Its reader may not have seen the end yet: mark the
+      // service ended here, so that the next request starts a new process instead of meeting
+      // the same closed pipe until the reader catches up.
       std::lock_guard<std::mutex> lock(mu_);
       waiting_.erase(id);
+      service_->ended = true;
       return fail(serviceName_ + " does not take requests");
     }
   }
