@@ -60,6 +60,8 @@ appTest(
 
     await page.getByRole('banner').getByRole('button', { name: 'Stop' }).click();
     await untilRunEnded(page);
+    // The banner can show the run ended a moment before the stopped cell shows its end.
+    await until(async () => (await statusOf(spinning)) !== 'running', 'the stopped cell to end');
     assert.equal(await statusOf(spinning), 'error');
     await spinning.getByText('aborted').waitFor();
     assert.deepEqual(await Promise.all([0, 1].map((index) => statusOf(codeCells(page, 'sql').nth(index)))), ['ok', 'skipped']);
