@@ -166,7 +166,8 @@ func (s *Session) Rewrite(code string) Result {
 	}
 	type candidate struct {
 		diag      Diag
-		undefined string // the name of an "undefined: NAME" error
+		undefined string    // the name of an "undefined: NAME" error
+		pos       token.Pos // where the checker saw it
 	}
 	var candidates []candidate
 	conf := types.Config{
@@ -187,7 +188,7 @@ func (s *Session) Rewrite(code string) Result {
 				line, col := lineCol(code, off)
 				c := candidate{diag: Diag{Line: line, Column: col, Message: te.Msg}}
 				if undefined {
-					c.undefined = name
+					c.undefined, c.pos = name, te.Pos
 				}
 				candidates = append(candidates, c)
 			}
@@ -198,16 +199,14 @@ func (s *Session) Rewrite(code string) Result {
 	// level, while the interpreter runs both in one scope, in order: a declaration may use a
 	// name that a statement of the cell declared ("n := 1" then "var s string = n"). An
 	// "undefined" of such a name is the model's, not the user's fault, and must not speak for
-	// the cell; the interpreter's own account of the cell stands then.
-	defined := map[string]bool{}
-	for _, obj := range r.info.Defs {
-		if obj != nil {
-			defined[obj.Name()] = true
-		}
-	}
+	// the cell; the interpreter's own account of the cell stands then. Only names the
+	// statements declare at the function's top level count, and only in errors outside that
+	// function: inside it the checker sees the cell's order as the interpreter does.
+	statements := cellFuncDecl(f)
 	var firstErr *Diag
 	for _, c := range candidates {
-		if c.undefined != "" && defined[c.undefined] {
+		if c.undefined != "" && statements != nil && !within(statements, c.pos) &&
+			declaresAtTop(r.info, statements, c.undefined) {
 			continue
 		}
 		firstErr = &c.diag
@@ -587,4 +586,23 @@ func recvName(e ast.Expr) string {
 			return ""
 		}
 	}
+}
+
+// cellFuncDecl finds the function that holds the cell's statements in the checked program.
+func cellFuncDecl(f *ast.File) *ast.FuncDecl {
+	for _, d := range f.Decls {
+		if fd, ok := d.(*ast.FuncDecl); ok && fd.Name.Name == cellFunc && fd.Body != nil {
+			return fd
+		}
+	}
+	return nil
+}
+
+func within(n ast.Node, pos token.Pos) bool { return n.Pos() <= pos && pos < n.End() }
+
+// declaresAtTop reports whether a statement at the top level of fd's body declares name
+// (":=", var or const in the body's own scope, not in a block or a closure inside it).
+func declaresAtTop(info *types.Info, fd *ast.FuncDecl, name string) bool {
+	scope := info.Scopes[fd.Type]
+	return scope != nil && scope.Lookup(name) != nil
 }

@@ -121,10 +121,28 @@ func TestCheckErrorIsReportedAtTheCellsPosition(t *testing.T) {
 
 // A declaration that uses a name a statement of the same cell declared is valid in the cell;
 // the checker's program cannot see that name at package level and must not call it undefined.
-func TestNameOfACellStatementIsNotUndefinedInADeclaration(t *testing.T) {
-	res := NewSession().Rewrite("n := 1\nvar s string = n\n")
-	if res.CheckErr != nil {
-		t.Fatalf("check error %+v", res.CheckErr)
+// Any other "undefined" stands, also when something else of the cell bears the name.
+func TestUndefinedInACellsDeclaration(t *testing.T) {
+	cases := []struct {
+		name, code, want string // want: the check error's message, or "" for none
+	}{
+		{"statement variable", "n := 1\nvar s string = n\n", ""},
+		{"statement var declaration", "var n = 1\nfmt := n\n_ = fmt\nvar s int = n\n", ""},
+		{"only a field bears the name", "type T struct{ n int }\nvar s = n\n", "undefined: n"},
+		{"declared in a block of the statements", "if true {\n\tn := 1\n\t_ = n\n}\nvar s = n\n", "undefined: n"},
+		{"used by a statement before it is declared", "x := n\n_ = x\nn := 1\n_ = n\n", "undefined: n"},
+	}
+	for _, c := range cases {
+		t.Run(c.name, func(t *testing.T) {
+			res := NewSession().Rewrite(c.code)
+			got := ""
+			if res.CheckErr != nil {
+				got = res.CheckErr.Message
+			}
+			if got != c.want {
+				t.Errorf("check error %+v, want %q", res.CheckErr, c.want)
+			}
+		})
 	}
 }
 
