@@ -5,7 +5,7 @@ import { runAll } from '../run/engine';
 import { stopRun } from '../run/stop';
 import { docs } from '../store/documents.svelte';
 import { ui } from '../store/ui.svelte';
-import { dialogAvailable, openSearch } from './dialogHooks';
+import { openSearch } from './dialogHooks';
 import { neighbourTab, type Shortcut } from './shortcuts';
 
 function switchTab(delta: 1 | -1): void {
@@ -27,7 +27,6 @@ export function performShortcut(shortcut: Shortcut): boolean {
       switchTab(-1);
       return true;
     case 'search':
-      if (!dialogAvailable.search) return false;
       openSearch();
       return true;
     case 'undoDelete':

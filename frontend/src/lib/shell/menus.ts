@@ -13,7 +13,7 @@ import { docs } from '../store/documents.svelte';
 import { themes, ui, type Theme } from '../store/ui.svelte';
 import { association } from './association.svelte';
 import { alertBox } from './dialogs.svelte';
-import { dialogAvailable, openAbout, openLibraries, openPhpSetup, openSearch } from './dialogHooks';
+import { openAbout, openLibraries, openPhpSetup, openSearch } from './dialogHooks';
 import { hasQuit } from '../lifecycle/alternativeHost';
 import type { Menu, MenuItem } from './menuModel';
 
@@ -59,7 +59,7 @@ function fileMenu(hasDocuments: boolean): Menu {
   const items: MenuItem[] = [
     action(t('file.new'), newDocument, { shortcut: shortcutText('N') }),
     action(t('file.open'), () => open(), { shortcut: shortcutText('O') }),
-    action(t('search.menu'), openSearch, { shortcut: shortcutText('Shift+F'), enabled: dialogAvailable.search }),
+    action(t('search.menu'), openSearch, { shortcut: shortcutText('Shift+F') }),
   ];
   if (hasDocuments) {
     items.push(
@@ -100,7 +100,7 @@ function documentMenu(hasDocuments: boolean): Menu {
       action(t('menu.collapseAll'), () => foldAllCode(true)),
       action(t('menu.expandAll'), () => foldAllCode(false)),
       separator,
-      action(t('menu.libs'), openLibraries, { enabled: dialogAvailable.libraries }),
+      action(t('menu.libs'), openLibraries),
     ],
   };
 }
@@ -128,7 +128,7 @@ function settingsMenu(): Menu {
     });
   }
   // The PHP set-up dialog is not built yet: the item stays disabled until it is.
-  items.push(separator, action(t('menu.php'), openPhpSetup, { enabled: dialogAvailable.php }));
+  items.push(separator, action(t('menu.php'), openPhpSetup));
   if (association.supported) {
     const label = association.registered ? `✓ ${t('assoc.registered')}` : t('assoc.register');
     items.push(
@@ -144,7 +144,7 @@ function helpMenu(): Menu {
     id: 'help',
     label: t('menu.help'),
     enabled: true,
-    items: [action(`${t('about.title')}…`, openAbout, { enabled: dialogAvailable.about })],
+    items: [action(`${t('about.title')}…`, openAbout)],
   };
 }
 
