@@ -29,8 +29,10 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 
-# The desktop tests and benchmark run under a virtual X server of this size.
-XVFB_RUN := xvfb-run -a -s "-screen 0 1600x1000x24"
+# The desktop tests and benchmark run under a virtual X server of this size. -noreset: by
+# default the server resets whenever its last client leaves and turns away a client that connects
+# meanwhile, so a process started right after another one ended could fail to open the display.
+XVFB_RUN := xvfb-run -a -s "-screen 0 1600x1000x24 -noreset"
 # Sanitizer settings of the C++ test runs: stop at the first report, with a stack.
 ASAN_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

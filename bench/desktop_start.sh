@@ -16,7 +16,19 @@ set -u
 executable=$(realpath "${1:?usage: $0 path/to/tovrelkit}")
 runs=${RUNS:-5}
 work=$(mktemp -d /tmp/tovrel-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+
+# One connection to the display held for the whole run. An X server without -noreset (xvfb-run's
+# default) resets itself whenever its last client disconnects, and a client that connects during
+# that reset is turned away: the next start right after a window closed then failed to open the
+# display at random (TovrelKit fell back to serve mode, the bare web view ended), about one in
+# six quick connections on a loaded machine. With this client always there, the server never
+# resets.
+xprop -root -spy > "$work/display-held" 2>&1 &
+display_holder=$!
+trap 'kill $display_holder 2>/dev/null; rm -rf "$work"' EXIT
+# xprop prints the root window's properties once connected, or its error and ends.
+until [ -s "$work/display-held" ] || ! kill -0 $display_holder 2>/dev/null; do sleep 0.05; done
+kill -0 $display_holder 2>/dev/null || { echo "cannot connect to the display ${DISPLAY:-}"; exit 1; }
 
 bare="$work/bare-webview"
 cc -O2 "$(dirname "$0")/bare_webview.c" -o "$bare" $(pkg-config --cflags --libs webkit2gtk-4.1) ||
