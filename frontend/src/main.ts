@@ -3,11 +3,17 @@ import App from './App.svelte';
 import { installStructureEditing } from './lib/edit/structure/install';
 import { installSchemaDiagram } from './lib/diagram/install';
 import { installGridEditing } from './lib/edit/grid/install';
+import { bridge } from './lib/bridge';
+import { pageOwnership } from './lib/ownership/pageOwnership.svelte';
 import { installPageRunner } from './lib/page/install';
 import './app.css';
 
 const target = document.getElementById('app');
 if (!target) throw new Error('the page has no element "app"');
+// In serve mode the page must own its instance before it starts up. The browser answers the
+// lock's request only after a while (tens of milliseconds, more on a busy machine), so it is
+// asked first and answers while the app mounts; App starts up once it is granted.
+if (bridge().kind === 'serve') void pageOwnership.claim();
 // Before the app mounts: the documents opened at start-up reset their pages through it.
 installPageRunner();
 installSchemaDiagram();

@@ -181,3 +181,82 @@ describe('window title', () => {
     expect(windowTitle(active)).toBe(expected);
   });
 });
+
+describe('the start page during start-up', () => {
+  /** Fresh modules, so that startUp runs again and the documents start empty. */
+  async function freshStart() {
+    vi.resetModules();
+    return {
+      bridge: await import('../bridge'),
+      startup: await import('./startup'),
+      state: await import('./state.svelte'),
+      docs: (await import('../store/documents.svelte')).docs,
+      recent: (await import('../start/recent.svelte')).recent,
+      afterStartUp: (await import('../start/afterStartUp')).afterStartUp,
+      addFirstCell: (await import('../start/tiles')).addFirstCell,
+    };
+  }
+
+  const quietService = (handlers: Record<string, (...args: unknown[]) => unknown>) =>
+    new FakeService({
+      Reset: () => null,
+      Recent: () => [],
+      AddRecent: () => null,
+      SetDirty: () => null,
+      AssociationStatus: () => ({ supported: false }),
+      PHPStatus: () => ({ installed: false, version: '', size: 0 }),
+      LoadBackup: () => '',
+      InitialPath: () => '',
+      TakeOpenRequests: () => [],
+      Load: (path) => notebookOf(`text of ${path}`),
+      ...handlers,
+    });
+
+  it('lets a tile clicked while the backup is restored act afterwards, in a tab of its own after the restored file', async () => {
+    const fresh = await freshStart();
+    const backupRead = deferred<string>();
+    fresh.bridge.setBridge(quietService({ LoadBackup: () => backupRead.promise }));
+    const starting = fresh.startup.startUp();
+
+    // A click on the text tile before the backup is read: its new document is blank text, the
+    // kind of tab an opened file would otherwise take over.
+    fresh.afterStartUp(() => fresh.addFirstCell('text', { newDocument: () => fresh.docs.newDocument() }, fresh.docs));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(fresh.docs.items).toHaveLength(0);
+
+    backupRead.resolve(
+      JSON.stringify({
+        version: 1,
+        active: 0,
+        tabs: [{ path: '/a/kept.tovrel', displayName: '', example: false, untitledNo: 0, dirty: false }],
+      }),
+    );
+    await starting;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(fresh.docs.items.map((doc) => doc.path)).toEqual(['/a/kept.tovrel', '']);
+    expect(fresh.docs.items[0].cells[0].body).toBe('text of /a/kept.tovrel');
+    expect(fresh.docs.activeSid).toBe(fresh.docs.items[1].sid);
+    expect(fresh.docs.items[1].cells.map((cell) => cell.kind)).toEqual(['text']);
+  });
+
+  it('ends the start-up without waiting for the recent list, which fills in when it comes', async () => {
+    const fresh = await freshStart();
+    const recentList = deferred<unknown>();
+    const entry = {
+      path: '/a/old.tovrel',
+      name: 'old.tovrel',
+      dir: '/a',
+      title: '',
+      opened: '2026-12-01T10:00:00Z',
+      missing: false,
+    };
+    fresh.bridge.setBridge(quietService({ Recent: () => recentList.promise }));
+    await fresh.startup.startUp();
+    expect(fresh.state.lifecycle.started).toBe(true);
+    expect(fresh.recent.items).toEqual([]);
+
+    recentList.resolve([entry]);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(fresh.recent.items).toEqual([entry]);
+  });
+});

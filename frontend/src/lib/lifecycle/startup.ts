@@ -72,10 +72,11 @@ let startedUp = false;
 
 /**
  * The start-up sequence: listen for open and close requests, restore the crash backup, open the
- * command-line file and the queued requests, read the recent list; then mark the shell started
- * (the start page or the documents appear) and enable crash backups, also when a step failed,
- * and read the file association's and the PHP runtime's status. All reads the start page waits
- * for go out together, in one round. Runs once per page.
+ * command-line file and the queued requests; then mark the shell started and enable crash
+ * backups, also when a step failed, and read the file association's and the PHP runtime's
+ * status. The start page is on screen meanwhile (its actions wait for the start); the recent
+ * list is read in the same round and fills in when it comes. All reads go out together, in one
+ * round. Runs once per page.
  */
 export async function startUp(): Promise<void> {
   if (startedUp) return;
@@ -84,10 +85,9 @@ export async function startUp(): Promise<void> {
   const startingUp = enqueue(async () => {
     ui.applyTheme(ui.theme);
     applyLanguageAttribute();
-    // The reads are independent and the page shows nothing until start-up ends, so they go out
-    // together; what they lead to (restored tabs, then the command-line file) keeps its order.
+    // The reads are independent, so they go out together; what they lead to (restored tabs,
+    // then the command-line file) keeps its order.
     const initialPath = settle(bridge().call('InitialPath'));
-    const recentList = recent.refresh();
     const restoring = step('restoring the crash backup', async () => {
       const restored = await restoreBackup();
       if (restored > 0) ui.showToast(t('backup.restored', { n: restored }));
@@ -95,6 +95,8 @@ export async function startUp(): Promise<void> {
     // The requests queued before the page came are read in the same round as the rest (after
     // the backup's read has gone out) and opened after the command-line file.
     const queuedEarly = settle(bridge().call('TakeOpenRequests'));
+    // The recent list fills in on the start page when it comes; nothing waits for it.
+    void recent.refresh();
     await restoring;
     await step('opening the command-line file', async () => {
       const initial = (await unsettle(initialPath)) ?? '';
@@ -103,7 +105,6 @@ export async function startUp(): Promise<void> {
     await step('opening the queued requests', async () => {
       await openInOrder((await unsettle(queuedEarly)) ?? []);
     });
-    await recentList;
   });
   bridge().on('open-requests', () => void takeOpenRequests());
   bridge().on('close-requested', () => void quit());
@@ -111,16 +112,16 @@ export async function startUp(): Promise<void> {
   try {
     await startingUp;
   } finally {
-    lifecycle.started = true;
+    lifecycle.markStarted();
     enableBackups();
   }
-  // What only the menus and PHP cells show is read once the start page is up: the page holds at
-  // most six connections to the service, one of them the event stream, and the reads the start
-  // page waits for should not queue behind these.
+  // What only the menus and PHP cells show is read once the documents are up: the page holds at
+  // most six connections to the service, one of them the event stream, and the reads the
+  // start-up waits for should not queue behind these.
   void association.refresh();
   void phpRuntime.refresh();
   // A request queued after the early read but before the page heard of it (serve mode's event
-  // stream connects a moment after the page starts) is drained once more; the start page does
-  // not wait for this second round.
+  // stream connects a moment after the page starts) is drained once more; the start does not
+  // wait for this second round.
   await takeOpenRequests();
 }

@@ -27,21 +27,25 @@ class PageOwnership {
   /** The page ran as the owner before another page took over. */
   private lostOnce = false;
   private becameOwner: (() => void) | null = null;
+  private claiming: Promise<void> | null = null;
 
   constructor(private readonly locks: () => LockManagerLike | undefined) {}
 
   /**
-   * Resolves once this page owns the instance: at once when no other page does (or the browser
-   * has no Web Locks), else after the user took the instance over.
+   * Resolves once this page owns the instance: as soon as the lock answers when no other page
+   * does (or the browser has no Web Locks), else after the user took the instance over. Asks
+   * once; later calls return the same promise (the page asks before it mounts, since the
+   * browser takes a while to answer, and starts up when it is granted).
    */
   claim(): Promise<void> {
-    return new Promise((resolve) => {
+    this.claiming ??= new Promise((resolve) => {
       this.becameOwner = resolve;
       void this.hold({ ifAvailable: true }).then((owned) => {
         if (owned) this.own();
         else this.state = 'elsewhere';
       });
     });
+    return this.claiming;
   }
 
   /**

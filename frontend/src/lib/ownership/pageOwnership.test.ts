@@ -49,6 +49,16 @@ describe('page ownership', () => {
     expect(lifecycle.backupsSuspended).toBe(true);
   });
 
+  it('asks for the lock once when claimed twice, so the page does not find its own lock held', async () => {
+    const locks = new FakeLocks();
+    const page = pageOwnershipWith(() => locks);
+    const early = page.claim();
+    const late = page.claim();
+    await Promise.all([early, late]);
+    await settle();
+    expect(page.state).toBe('owner');
+  });
+
   it('owns at once where the browser has no Web Locks', async () => {
     const alone = pageOwnershipWith(() => undefined);
     await alone.claim();
