@@ -1,8 +1,6 @@
 import { mount } from 'svelte';
 import App from './App.svelte';
 import { installStructureEditing } from './lib/edit/structure/install';
-import { installSchemaDiagram } from './lib/diagram/install';
-import { installGridEditing } from './lib/edit/grid/install';
 import { bridge } from './lib/bridge';
 import { pageOwnership } from './lib/ownership/pageOwnership.svelte';
 import { installPageRunner } from './lib/page/install';
@@ -16,9 +14,7 @@ if (!target) throw new Error('the page has no element "app"');
 if (bridge().kind === 'serve') void pageOwnership.claim();
 // Before the app mounts: the documents opened at start-up reset their pages through it.
 installPageRunner();
-installSchemaDiagram();
 // The data panel's table and column menus and the structure dialog.
+// The panel's editing grid and schema diagram are installed with the panel (App.svelte).
 installStructureEditing();
-// The data panel's editing grid.
-installGridEditing();
 export default mount(App, { target });
