@@ -3,6 +3,7 @@
 // just wrote).
 
 import type { DocumentState } from '../store/types';
+import { demandMounted } from './mountDemand.svelte';
 
 /** How long the ring around a revealed cell shows. */
 const revealRingMillis = 1600;
@@ -50,9 +51,12 @@ function ring(element: HTMLElement): void {
 
 /** Unfolds a cell of doc, scrolls it to the middle of its document and rings it. */
 export async function revealCell(doc: DocumentState, cellId: string): Promise<void> {
-  const cell = doc.cells.find((candidate) => candidate.id === cellId);
-  if (!cell) return;
+  const index = doc.cells.findIndex((candidate) => candidate.id === cellId);
+  if (index < 0) return;
+  const cell = doc.cells[index];
   cell.collapsed = false;
+  // A document that was just opened may still be putting its cells on the page in steps.
+  demandMounted(doc.cells, index + 1);
   await nextFrame();
   await nextFrame();
   const element = await cellElement(cellId);

@@ -5,6 +5,7 @@
 import { untrack } from 'svelte';
 import { bridge } from '../bridge';
 import { docs } from '../store/documents.svelte';
+import type { CellState } from '../store/types';
 import { scheduleBackup, writeBackupNow } from './backup';
 import { windowTitle } from './title';
 
@@ -39,27 +40,42 @@ function watchDirtyFlag(): void {
   });
 }
 
-/** Reads everything a backup holds, so that the calling effect re-runs when any of it changes. */
-function readBackupInputs(): void {
-  void docs.activeSid;
-  for (const doc of docs.items) {
-    void doc.path;
-    void doc.displayName;
-    void doc.frontMatter;
-    void docs.isDirty(doc);
-    for (const cell of doc.cells) {
-      void cell.body;
-      void cell.info;
-      void cell.lang;
-      void cell.collapsed;
-    }
-  }
+/** Schedules a backup write after each change of a cell's saved fields (its first reading schedules none). */
+function watchCell(cell: CellState): void {
+  let first = true;
+  $effect(() => {
+    void cell.body;
+    void cell.info;
+    void cell.lang;
+    void cell.collapsed;
+    if (first) first = false;
+    else untrack(scheduleBackup);
+  });
 }
 
-/** Schedules a backup write after every change to the documents or to the active tab. */
+/**
+ * Schedules a backup write after every change to what a backup holds: the active tab, each
+ * document's name, front matter and dirty state, and each cell's text, language, info and
+ * folding. Every document and every cell has an effect of its own, so a keystroke re-runs the
+ * one effect of its cell instead of reading every cell of every document; the effects are made
+ * again only when the list of documents or a list of cells changes.
+ */
 function watchBackupInputs(): void {
   $effect(() => {
-    readBackupInputs();
+    void docs.activeSid;
+    for (const doc of docs.items) {
+      $effect(() => {
+        void doc.path;
+        void doc.displayName;
+        void doc.frontMatter;
+        void docs.isDirty(doc);
+        untrack(scheduleBackup);
+      });
+      $effect(() => {
+        for (const cell of doc.cells) watchCell(cell);
+        untrack(scheduleBackup);
+      });
+    }
     untrack(scheduleBackup);
   });
 }

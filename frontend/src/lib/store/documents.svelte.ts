@@ -100,6 +100,12 @@ class DocumentStore {
   private placeholder = $state(emptyDocument(''));
   /** Per session id, the cells deleted since the document was loaded, the last one on top. */
   private deleted = new Map<string, DeletedCell[]>();
+  /**
+   * Per document, the changed cell that made isDirty answer yes last time, with its position:
+   * while it stays changed and in place the answer stands, so a keystroke reads that one cell
+   * instead of the whole list. Not observable state: it only shortens the reading.
+   */
+  private dirtyWitness = new WeakMap<DocumentState, { cell: CellState; index: number }>();
 
   /** The active document, or the placeholder (session id "") when no document is open. */
   get active(): DocumentState {
@@ -142,10 +148,26 @@ class DocumentStore {
     return cell.body !== original.body || cell.lang !== original.lang || cell.info !== original.info;
   }
 
-  /** Whether a document has unsaved changes. Folding a cell alone is no change. */
+  /**
+   * Whether a document has unsaved changes. Folding a cell alone is no change.
+   *
+   * Cost: reads the whole cell list only when no change is known; once a changed cell is found,
+   * later calls read just that cell and its place in the list (so an effect around this call
+   * depends on that cell alone, and typing in a dirty document does not re-read every cell).
+   * Any other change cannot turn the answer to no while that cell stays changed and in place.
+   */
   isDirty(doc: DocumentState = this.active): boolean {
     if (doc.structureChanged || doc.frontMatter !== doc.originalFrontMatter) return true;
-    return doc.cells.some((cell) => this.cellChanged(cell));
+    const cells = doc.cells;
+    const witness = this.dirtyWitness.get(doc);
+    if (witness && cells[witness.index] === witness.cell && this.cellChanged(witness.cell)) return true;
+    const index = cells.findIndex((cell) => this.cellChanged(cell));
+    if (index < 0) {
+      this.dirtyWitness.delete(doc);
+      return false;
+    }
+    this.dirtyWitness.set(doc, { cell: cells[index], index });
+    return true;
   }
 
   /** An untouched new document: no file, no changes, only blank text cells. */

@@ -151,6 +151,102 @@ describe('dirtiness', () => {
   });
 });
 
+describe('dirtiness of a document that changes while it is dirty', () => {
+  /** Saves doc the way the file flow does: the service re-reads what it was given. */
+  function save(doc: ReturnType<typeof loaded>): void {
+    const reread = docs.serialise(doc);
+    docs.applySaved({ ...reread, cells: reread.cells.map((cell) => ({ ...cell, raw: cell.body })) }, doc.path, doc);
+  }
+
+  it.each([
+    {
+      name: 'the changed cell is deleted and the document saved',
+      act: (doc: ReturnType<typeof loaded>) => {
+        docs.deleteCell(doc.cells[1].id);
+        save(doc);
+      },
+      dirty: false,
+    },
+    {
+      name: 'the changed cell is moved and the document saved',
+      act: (doc: ReturnType<typeof loaded>) => {
+        docs.moveCell(doc.cells[1].id, 2);
+        save(doc);
+      },
+      dirty: false,
+    },
+    {
+      name: 'the changed cell is reverted while another cell stays changed',
+      act: (doc: ReturnType<typeof loaded>) => {
+        doc.cells[3].body = 'y := 2';
+        docs.revertCell(doc.cells[1].id);
+      },
+      dirty: true,
+    },
+    {
+      name: 'the changed cell is reverted and nothing else changed',
+      act: (doc: ReturnType<typeof loaded>) => docs.revertCell(doc.cells[1].id),
+      dirty: false,
+    },
+    {
+      name: 'the document is loaded again',
+      act: (doc: ReturnType<typeof loaded>) => docs.load(notebook, doc.path, doc),
+      dirty: false,
+    },
+    {
+      name: 'a changed cell is put back after a deletion was undone and saved',
+      act: (doc: ReturnType<typeof loaded>) => {
+        docs.deleteCell(doc.cells[1].id);
+        docs.undoDelete();
+        save(doc);
+        doc.cells[4].body = 'print(2)';
+      },
+      dirty: true,
+    },
+  ])('answers $dirty once $name', ({ act, dirty }) => {
+    const doc = loaded();
+    doc.cells[1].body = 'SELECT 2;';
+    expect(docs.isDirty(doc)).toBe(true);
+    act(doc);
+    expect(docs.isDirty(doc)).toBe(dirty);
+  });
+
+  it('reads only the known changed cell while it stays changed', () => {
+    const record: DocumentRecord = {
+      frontMatter: '',
+      newline: '\n',
+      cells: Array.from({ length: 50 }, (_, index) => ({
+        kind: 'code',
+        lang: 'sql',
+        info: '',
+        body: `SELECT ${index};`,
+        raw: 'r',
+      })),
+    };
+    const doc = loaded(record);
+    doc.cells[30].body = 'SELECT 0;';
+    expect(docs.isDirty(doc)).toBe(true);
+    const read = new Set<number>();
+    const watched = {
+      ...doc,
+      cells: doc.cells.map(
+        (cell, index) =>
+          new Proxy(cell, {
+            get(target, key, receiver) {
+              if (key === 'body') read.add(index);
+              return Reflect.get(target, key, receiver);
+            },
+          }),
+      ),
+    };
+    expect(docs.isDirty(watched)).toBe(true); // a new document object: one full reading
+    read.clear();
+    watched.cells[30].body = 'SELECT 1;';
+    expect(docs.isDirty(watched)).toBe(true);
+    expect([...read]).toEqual([30]);
+  });
+});
+
 describe('pristine', () => {
   it('is true only for a pathless, unchanged document of blank text cells', () => {
     const doc = docs.newDocument();
