@@ -28,18 +28,14 @@
 // With --profile, the browser's sampling profiler runs during one more opening and one more
 // typing round (the typing alone) of each document, and the top functions by self time are
 // printed; --profile-dir DIR keeps the profiles as files as well.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import {
-  chromiumArgs,
-  chromiumPath,
-  playwright,
-} from "../tests/e2e/lib/browser.mjs";
-import { callService, startServer } from "../tests/e2e/lib/server.mjs";
-import { profileSummary, startCpuProfile } from "./lib/cpuProfile.mjs";
-import { notebookText } from "./lib/notebookText.mjs";
-import { openFromRecent } from "./lib/opening.mjs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromiumArgs, chromiumPath, playwright } from '../tests/e2e/lib/browser.mjs';
+import { callService, startServer } from '../tests/e2e/lib/server.mjs';
+import { profileSummary, startCpuProfile } from './lib/cpuProfile.mjs';
+import { notebookText } from './lib/notebookText.mjs';
+import { openFromRecent } from './lib/opening.mjs';
 
 const openings = 10;
 const typingRounds = 3;
@@ -49,33 +45,26 @@ const targetOpenMillis = 500;
 const targetOpenRatio = 2;
 const targetKeyRatio = 1.1;
 const cellCounts = [300, 1000];
-const profiling = process.argv.includes("--profile");
+const profiling = process.argv.includes('--profile');
 /** With --profile-dir DIR, the profiles are written there too (open them in the browser's developer tools). */
-const profileDir = process.argv.includes("--profile-dir")
-  ? process.argv[process.argv.indexOf("--profile-dir") + 1]
-  : "";
+const profileDir = process.argv.includes('--profile-dir') ? process.argv[process.argv.indexOf('--profile-dir') + 1] : '';
 
 /** @param {number[]} values */
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2
-    ? sorted[middle]
-    : (sorted[middle - 1] + sorted[middle]) / 2;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
 // Runs in the page: records the latency of every key-down from now on (in place of an earlier probe).
 function armTypingProbe() {
   window.__latencies = [];
-  if (window.__typingProbe)
-    removeEventListener("keydown", window.__typingProbe, true);
+  if (window.__typingProbe) removeEventListener('keydown', window.__typingProbe, true);
   window.__typingProbe = (event) => {
     const pressed = event.timeStamp;
-    requestAnimationFrame(() =>
-      setTimeout(() => window.__latencies.push(performance.now() - pressed), 0),
-    );
+    requestAnimationFrame(() => setTimeout(() => window.__latencies.push(performance.now() - pressed), 0));
   };
-  addEventListener("keydown", window.__typingProbe, true);
+  addEventListener('keydown', window.__typingProbe, true);
 }
 
 /**
@@ -83,25 +72,18 @@ function armTypingProbe() {
  * the typing alone runs around (the profiler), when given.
  */
 async function typeInFirstSqlCell(page, around = (work) => work()) {
-  const editor = page
-    .locator(
-      '[data-scroll-area]:not(.inactive) section.code-cell[data-lang="sql"] .cm-content',
-    )
-    .first();
+  const editor = page.locator('[data-scroll-area]:not(.inactive) section.code-cell[data-lang="sql"] .cm-content').first();
   await editor.click();
-  await page.keyboard.press("Control+End");
+  await page.keyboard.press('Control+End');
   await page.evaluate(armTypingProbe);
-  const text = " -- abcdefghijklmnopqrstuvwxyz0123456789 "
-    .repeat(2)
-    .slice(0, keystrokesPerRound);
+  const text = ' -- abcdefghijklmnopqrstuvwxyz0123456789 '.repeat(2).slice(0, keystrokesPerRound);
   await around(async () => {
     await page.keyboard.type(text, { delay: keyDelayMillis });
     await page.waitForTimeout(200);
   });
   const latencies = await page.evaluate(() => window.__latencies);
   const typed = await editor.textContent();
-  if (!typed?.includes(text.trim()))
-    throw new Error("the typed text did not arrive in the editor");
+  if (!typed?.includes(text.trim())) throw new Error('the typed text did not arrive in the editor');
   return latencies;
 }
 
@@ -109,12 +91,9 @@ async function typeInFirstSqlCell(page, around = (work) => work()) {
 async function typingRound(page, name, around) {
   await openFromRecent(page, name, true);
   const latencies = await typeInFirstSqlCell(page, around);
-  await page.keyboard.press("Control+w");
-  await page
-    .getByRole("alertdialog")
-    .getByRole("button", { name: "Don’t save" })
-    .click();
-  await page.getByRole("heading", { name: "Welcome to TovrelKit" }).waitFor();
+  await page.keyboard.press('Control+w');
+  await page.getByRole('alertdialog').getByRole('button', { name: 'Don’t save' }).click();
+  await page.getByRole('heading', { name: 'Welcome to TovrelKit' }).waitFor();
   return latencies;
 }
 
@@ -125,22 +104,18 @@ async function profiled(page, title, work) {
   const profile = await stop();
   console.log(`profile: ${title}`);
   for (const line of profileSummary(profile)) console.log(`  ${line}`);
-  if (profileDir)
-    writeFileSync(
-      join(profileDir, `${title.replaceAll(" ", "-")}.cpuprofile`),
-      JSON.stringify(profile),
-    );
+  if (profileDir) writeFileSync(join(profileDir, `${title.replaceAll(' ', '-')}.cpuprofile`), JSON.stringify(profile));
 }
 
 const round = (value) => value.toFixed(0);
 const summary = (values) =>
   `median ${round(median(values))} ms (min ${round(Math.min(...values))}, max ${round(Math.max(...values))})`;
-const verdict = (ok) => (ok ? "ok" : "MISSED");
+const verdict = (ok) => (ok ? 'ok' : 'MISSED');
 
 async function main() {
-  const scratch = mkdtempSync(join(tmpdir(), "tovrelkit-bench-editor-"));
-  const configDir = join(scratch, "config");
-  const filesDir = join(scratch, "files");
+  const scratch = mkdtempSync(join(tmpdir(), 'tovrelkit-bench-editor-'));
+  const configDir = join(scratch, 'config');
+  const filesDir = join(scratch, 'files');
   mkdirSync(configDir);
   mkdirSync(filesDir);
   const documents = [1, ...cellCounts].map((count) => ({
@@ -149,8 +124,7 @@ async function main() {
     openings: [],
     typing: [],
   }));
-  for (const document of documents)
-    writeFileSync(join(filesDir, document.name), notebookText(document.count));
+  for (const document of documents) writeFileSync(join(filesDir, document.name), notebookText(document.count));
   const [reference, ...large] = documents;
 
   let server;
@@ -158,11 +132,10 @@ async function main() {
   try {
     server = await startServer({
       configDir,
-      token: "bench-token",
+      token: 'bench-token',
       home: filesDir,
     });
-    for (const document of documents)
-      await callService(server, "AddRecent", join(filesDir, document.name), "");
+    for (const document of documents) await callService(server, 'AddRecent', join(filesDir, document.name), '');
     browser = await playwright.chromium.launch({
       executablePath: chromiumPath,
       headless: true,
@@ -170,15 +143,12 @@ async function main() {
     });
     const context = await browser.newContext({
       viewport: { width: 1280, height: 800 },
-      locale: "en-US",
+      locale: 'en-US',
     });
     const page = await context.newPage();
     const errors = [];
-    page.on("pageerror", (error) => errors.push(error.message));
-    page.on(
-      "console",
-      (message) => message.type() === "error" && errors.push(message.text()),
-    );
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
     await page.goto(server.url);
 
     for (let i = 0; i <= openings; i++) {
@@ -189,30 +159,19 @@ async function main() {
       }
     }
     for (let i = 0; i < typingRounds; i++) {
-      for (const document of documents)
-        document.typing.push(...(await typingRound(page, document.name)));
+      for (const document of documents) document.typing.push(...(await typingRound(page, document.name)));
     }
     if (profiling || profileDir) {
       for (const document of documents) {
-        await profiled(
-          page,
-          `opening the ${document.count}-cell document`,
-          () => openFromRecent(page, document.name),
-        );
+        await profiled(page, `opening the ${document.count}-cell document`, () => openFromRecent(page, document.name));
         await typingRound(page, document.name, (typing) =>
-          profiled(
-            page,
-            `typing in the ${document.count}-cell document`,
-            typing,
-          ),
+          profiled(page, `typing in the ${document.count}-cell document`, typing),
         );
       }
     }
-    if (errors.length > 0)
-      throw new Error(`the page logged errors:\n${errors.join("\n")}`);
+    if (errors.length > 0) throw new Error(`the page logged errors:\n${errors.join('\n')}`);
 
-    const firstScreen = (document) =>
-      document.openings.map((opening) => opening.firstScreen);
+    const firstScreen = (document) => document.openings.map((opening) => opening.firstScreen);
     const referenceScreen = median(firstScreen(reference));
     console.log(
       `reference, a one-cell document: first screen ${summary(firstScreen(reference))}, ` +
@@ -224,14 +183,12 @@ async function main() {
       const targets =
         document.count === 300
           ? `; target at most ${targetOpenRatio}x and < ${targetOpenMillis} ms: ${verdict(ratio <= targetOpenRatio && middle < targetOpenMillis)}`
-          : "";
+          : '';
       console.log(
         `open a ${document.count}-cell document, first screen (${document.openings[0].cells} cells on the page by then), ` +
           `${openings} openings: ${summary(firstScreen(document))}; ratio ${ratio.toFixed(2)}${targets}`,
       );
-      console.log(
-        `  editors of the first screen ready: ${summary(document.openings.map((opening) => opening.editors))}`,
-      );
+      console.log(`  editors of the first screen ready: ${summary(document.openings.map((opening) => opening.editors))}`);
     }
     const referenceKey = median(reference.typing);
     console.log(

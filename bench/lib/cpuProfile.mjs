@@ -10,13 +10,13 @@
  */
 export async function startCpuProfile(page, intervalMicros = 100) {
   const session = await page.context().newCDPSession(page);
-  await session.send("Profiler.enable");
-  await session.send("Profiler.setSamplingInterval", {
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', {
     interval: intervalMicros,
   });
-  await session.send("Profiler.start");
+  await session.send('Profiler.start');
   return async () => {
-    const { profile } = await session.send("Profiler.stop");
+    const { profile } = await session.send('Profiler.stop');
     await session.detach();
     return profile;
   };
@@ -24,9 +24,9 @@ export async function startCpuProfile(page, intervalMicros = 100) {
 
 /** The file name of a script URL without its directory and query, "(native)" when none. */
 function scriptName(url) {
-  if (!url) return "";
-  const path = url.split("?")[0];
-  return path.slice(path.lastIndexOf("/") + 1);
+  if (!url) return '';
+  const path = url.split('?')[0];
+  return path.slice(path.lastIndexOf('/') + 1);
 }
 
 /**
@@ -39,11 +39,8 @@ export function selfTimes(profile) {
   for (const node of profile.nodes) {
     const frame = node.callFrame;
     const file = scriptName(frame.url);
-    const name = frame.functionName || "(anonymous)";
-    labels.set(
-      node.id,
-      file ? `${name} ${file}:${frame.lineNumber + 1}` : name,
-    );
+    const name = frame.functionName || '(anonymous)';
+    labels.set(node.id, file ? `${name} ${file}:${frame.lineNumber + 1}` : name);
   }
   const totals = new Map();
   const { samples, timeDeltas } = profile;
@@ -53,9 +50,7 @@ export function selfTimes(profile) {
     const label = labels.get(samples[index]);
     totals.set(label, (totals.get(label) ?? 0) + micros);
   }
-  return [...totals.entries()]
-    .map(([label, micros]) => ({ label, millis: micros / 1000 }))
-    .sort((a, b) => b.millis - a.millis);
+  return [...totals.entries()].map(([label, micros]) => ({ label, millis: micros / 1000 })).sort((a, b) => b.millis - a.millis);
 }
 
 /**
@@ -64,16 +59,12 @@ export function selfTimes(profile) {
  * their shares of the busy time.
  */
 export function profileSummary(profile, top = 15) {
-  const times = selfTimes(profile).filter((entry) => entry.label !== "(idle)");
+  const times = selfTimes(profile).filter((entry) => entry.label !== '(idle)');
   const busyMillis = times.reduce((sum, entry) => sum + entry.millis, 0) || 1;
-  const lines = [
-    `busy ${busyMillis.toFixed(0)} ms of ${((profile.endTime - profile.startTime) / 1000).toFixed(0)} ms sampled`,
-  ];
+  const lines = [`busy ${busyMillis.toFixed(0)} ms of ${((profile.endTime - profile.startTime) / 1000).toFixed(0)} ms sampled`];
   for (const entry of times.slice(0, top)) {
     const share = (entry.millis / busyMillis) * 100;
-    lines.push(
-      `${share.toFixed(1).padStart(5)} %  ${entry.millis.toFixed(1).padStart(7)} ms  ${entry.label}`,
-    );
+    lines.push(`${share.toFixed(1).padStart(5)} %  ${entry.millis.toFixed(1).padStart(7)} ms  ${entry.label}`);
   }
   return lines;
 }
