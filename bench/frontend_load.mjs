@@ -6,7 +6,10 @@
 // page's time origin) to the moment the start page is interactive: its first tile button is in
 // the document, visible and enabled (Svelte attaches a button's handlers as it inserts it). An
 // observer installed before any page script records that moment, so the figure does not depend
-// on how often the test driver polls.
+// on how often the test driver polls. The start page is shown before the start-up sequence
+// (crash backup, the files given, the open queue) has ended, and its buttons act once it has:
+// that moment (the shell's data-started attribute) is reported beside it, with the service
+// calls made before each.
 //
 // These machines are noisy, so each measured load is paired with a load of a reference: the
 // same executable serving (TOVRELKIT_DEV_ASSETS) a page that is nothing but such a button in
@@ -26,10 +29,12 @@ const targetMilliseconds = 300;
 // The start page may take at most this many times the static one-button page of the same run.
 const targetRatio = 3;
 const firstTile = 'main button[data-kind]';
+const startUpEnded = '[data-started]';
 const referencePage = '<!doctype html><title>Reference</title><main><button data-kind="text">Text</button></main>\n';
 
-// Runs in the page before its own scripts: notes performance.now() when the first tile is there.
-function recordStartPageInteractive(selector) {
+// Runs in the page before its own scripts: notes performance.now() when the first tile is there,
+// and when the start-up sequence has ended.
+function recordStartPageInteractive({ selector, startedSelector }) {
   const ready = () => {
     const tile = document.querySelector(selector);
     if (!tile || tile.disabled) return false;
@@ -37,10 +42,9 @@ function recordStartPageInteractive(selector) {
     return box.width > 0 && box.height > 0;
   };
   const observer = new MutationObserver(() => {
-    if (window.__startPageInteractive === undefined && ready()) {
-      window.__startPageInteractive = performance.now();
-      observer.disconnect();
-    }
+    if (window.__startPageInteractive === undefined && ready()) window.__startPageInteractive = performance.now();
+    if (window.__startUpEnded === undefined && document.querySelector(startedSelector)) window.__startUpEnded = performance.now();
+    if (window.__startPageInteractive !== undefined && window.__startUpEnded !== undefined) observer.disconnect();
   });
   observer.observe(document, { childList: true, subtree: true, attributes: true });
 }
@@ -57,24 +61,33 @@ const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
 /**
  * One load in a fresh context: the time to the interactive start page, the time the page's
- * scripts had run (DOMContentLoaded), and the service calls made before it was interactive.
+ * scripts had run (DOMContentLoaded), the service calls made before it was interactive, and
+ * with withStartUp the time the start-up sequence ended and the calls made before that.
  * @param {import('playwright-core').Browser} browser
  * @param {string} url
+ * @param {boolean} withStartUp wait for the end of the start-up too (not for the static page)
  */
-async function measureLoad(browser, url) {
+async function measureLoad(browser, url, withStartUp) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US' });
   try {
     const page = await context.newPage();
-    await page.addInitScript(recordStartPageInteractive, firstTile);
+    await page.addInitScript(recordStartPageInteractive, { selector: firstTile, startedSelector: startUpEnded });
     await page.goto(url);
     await page.waitForFunction(() => window.__startPageInteractive !== undefined, null, { timeout: 15_000 });
+    if (withStartUp) await page.waitForFunction(() => window.__startUpEnded !== undefined, null, { timeout: 15_000 });
     return await page.evaluate(() => {
       const interactive = window.__startPageInteractive;
+      const started = window.__startUpEnded ?? Number.NaN;
       const navigation = performance.getEntriesByType('navigation')[0];
-      const calls = performance
-        .getEntriesByType('resource')
-        .filter((entry) => entry.name.endsWith('/api/call') && entry.startTime < interactive);
-      return { interactive, scriptsRun: navigation.domContentLoadedEventEnd, calls: calls.length };
+      const calls = performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('/api/call'));
+      const callsBefore = (moment) => calls.filter((entry) => entry.startTime < moment).length;
+      return {
+        interactive,
+        started,
+        scriptsRun: navigation.domContentLoadedEventEnd,
+        calls: callsBefore(interactive),
+        startUpCalls: callsBefore(started),
+      };
     });
   } finally {
     await context.close();
@@ -118,8 +131,8 @@ async function main() {
     const measured = [];
     const referenceTimes = [];
     for (let i = 0; i <= loads; i++) {
-      const load = await measureLoad(browser, app.url);
-      const referenceLoad = await measureLoad(browser, reference.url);
+      const load = await measureLoad(browser, app.url, true);
+      const referenceLoad = await measureLoad(browser, reference.url, false);
       if (i === 0) continue; // the first pair warms up the browser and the servers
       measured.push(load);
       referenceTimes.push(referenceLoad.interactive);
@@ -134,8 +147,12 @@ async function main() {
         `target < ${targetMilliseconds} ms: ${middle < targetMilliseconds ? 'ok' : 'MISSED'}`,
     );
     console.log(
-      `  of which: page loaded and its script run (DOMContentLoaded) ${median(measured.map((load) => load.scriptsRun)).toFixed(0)} ms, ` +
-        `then start-up with ${median(measured.map((load) => load.calls))} service calls`,
+      `  page loaded and its script run (DOMContentLoaded) ${median(measured.map((load) => load.scriptsRun)).toFixed(0)} ms; ` +
+        `service calls before the start page was interactive: ${median(measured.map((load) => load.calls))}`,
+    );
+    console.log(
+      `  start-up ended (crash backup read, given files and open queue done) ${median(measured.map((load) => load.started)).toFixed(0)} ms, ` +
+        `service calls made by then: ${median(measured.map((load) => load.startUpCalls))}; the start page's actions wait for it`,
     );
     const ratio = middle / referenceMiddle;
     console.log(
