@@ -16,6 +16,11 @@
 // `window.__tovrelReceive(json)` with one of
 //   {"id": N, "result": VALUE} | {"id": N, "error": TEXT} | {"event": NAME, "payload": VALUE}.
 // The window title follows document.title.
+//
+// A shell that offers native page views says so with `__tovrelDesktop.pageViews`; web-cell pages
+// are then shown in web views of their own process (see ./page/nativePageHost.ts): the page
+// posts {op: "pageLoad" | "pagePost" | "pagePlace" | "pageClose", page, ..., secret} to the same
+// handler, and the shell hands each page's messages over as `window.__tovrelPageReceive(page, json)`.
 
 import type { EventHandler, EventName } from './service/events';
 import type { MethodArgs, MethodName, MethodResult } from './service/methods';
@@ -172,9 +177,24 @@ interface DesktopReply {
   payload?: unknown;
 }
 
+/** An op on a native page view of the shell (the page number is the page's own choice). */
+export type NativePageOp =
+  | { op: 'pageLoad'; page: number; html: string }
+  | { op: 'pagePost'; page: number; message: unknown }
+  | { op: 'pagePlace'; page: number; x: number; y: number; width: number; height: number; shown: boolean }
+  | { op: 'pageClose'; page: number };
+
+/** The link to the shell's native page views, when it offers them. */
+export interface NativePages {
+  send(op: NativePageOp): void;
+  /** Sets the one receiver of the pages' messages (already parsed; nothing in them is trusted). */
+  receive(handler: (page: number, message: unknown) => void): void;
+}
+
 interface DesktopWindow {
-  __tovrelDesktop?: { secret: string };
+  __tovrelDesktop?: { secret: string; pageViews?: boolean };
   __tovrelReceive?: (json: string) => void;
+  __tovrelPageReceive?: (page: number, json: string) => void;
   webkit?: { messageHandlers?: { tovrel?: { postMessage(message: unknown): void } } };
 }
 
@@ -228,7 +248,27 @@ export class DesktopBridge implements Bridge {
     if (!/^https?:\/\//i.test(url)) return;
     this.post({ id: this.nextId++, op: 'openURL', url, secret: this.secret });
   }
+
+  /** The native page views of the shell. */
+  nativePages(host: DesktopWindow): NativePages {
+    let handler: (page: number, message: unknown) => void = () => {};
+    host.__tovrelPageReceive = (page, json) => {
+      let message: unknown;
+      try {
+        message = JSON.parse(json);
+      } catch {
+        return;
+      }
+      if (typeof page === 'number') handler(page, message);
+    };
+    return {
+      send: (op) => this.post({ ...op, secret: this.secret }),
+      receive: (receiver) => (handler = receiver),
+    };
+  }
 }
+
+let pageViews: NativePages | null = null;
 
 function createBridge(): Bridge {
   const host = window as unknown as DesktopWindow;
@@ -236,6 +276,7 @@ function createBridge(): Bridge {
   if (host.__tovrelDesktop && handler) {
     const desktop = new DesktopBridge(host.__tovrelDesktop.secret, (message) => handler.postMessage(message));
     host.__tovrelReceive = (json) => desktop.receive(json);
+    if (host.__tovrelDesktop.pageViews === true) pageViews = desktop.nativePages(host);
     return desktop;
   }
   return new ServeBridge(takeServeToken(window.location, window.history, safeSessionStorage()));
@@ -246,6 +287,12 @@ let instance: Bridge | null = null;
 /** The page's bridge, made on first use. */
 export function bridge(): Bridge {
   return (instance ??= createBridge());
+}
+
+/** The shell's native page views, when it offers them (desktop); null: pages live in frames. */
+export function nativePages(): NativePages | null {
+  bridge();
+  return pageViews;
 }
 
 /** Replaces the bridge (tests). */

@@ -36,6 +36,11 @@ std::optional<BridgeMessage> parseBridgeMessage(std::string_view json, std::stri
   nlohmann::json message = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
   if (!message.is_object() || !hasSecret(message, secret)) return std::nullopt;
   auto op = message.find("op");
+  if (op != message.end() && op->is_string() && isPageOp(op->get_ref<const std::string&>())) {
+    std::optional<PageOp> page = parsePageOp(message);
+    if (!page) return std::nullopt;
+    return std::move(*page);
+  }
   if (op != message.end()) {
     auto url = message.find("url");
     if (*op != "openURL" || url == message.end() || !url->is_string()) return std::nullopt;
@@ -75,9 +80,10 @@ std::string receiveScript(std::string_view message) {
   return "window.__tovrelReceive && window.__tovrelReceive(" + encode(std::string(message)) + ");";
 }
 
-std::string secretScript(std::string_view secret) {
+std::string secretScript(std::string_view secret, bool pageViews) {
   return "Object.defineProperty(window, '__tovrelDesktop', {value: Object.freeze({secret: " +
-         encode(std::string(secret)) + "}), writable: false, configurable: false});";
+         encode(std::string(secret)) + ", pageViews: " + (pageViews ? "true" : "false") +
+         "}), writable: false, configurable: false});";
 }
 
 }  // namespace tovrel::shell::gtk

@@ -4,6 +4,7 @@
 //   page → shell, posted to window.webkit.messageHandlers.tovrel:
 //     {"id": N, "method": NAME, "args": [...], "secret": S}   call a bound method
 //     {"id": N, "op": "openURL", "url": U, "secret": S}       open U in the system browser
+//     {"op": "page...", ..., "secret": S}                     a native page view (page_message.h)
 //   shell → page, by calling window.__tovrelReceive(JSON) in the top frame:
 //     {"id": N, "result": VALUE} | {"id": N, "error": TEXT} | {"event": NAME, "payload": VALUE}
 //
@@ -20,6 +21,7 @@
 #include <variant>
 
 #include "app/binding/service.h"
+#include "shell/gtk/page_message.h"
 
 namespace tovrel::shell::gtk {
 
@@ -33,7 +35,7 @@ struct OpenUrlMessage {
   std::string url;  // http or https only
 };
 
-using BridgeMessage = std::variant<CallMessage, OpenUrlMessage>;
+using BridgeMessage = std::variant<CallMessage, OpenUrlMessage, PageOp>;
 
 // The message of a posted JSON text, when it carries exactly the secret; nullopt for anything
 // else (no or a wrong secret, malformed, an address that is not http(s), an unknown op).
@@ -53,7 +55,9 @@ std::string eventMessage(std::string_view name, const nlohmann::json& payload);
 // literal>), when the page has installed it.
 std::string receiveScript(std::string_view message);
 
-// The user script that gives the top frame its secret, before the page's own scripts run.
-std::string secretScript(std::string_view secret);
+// The user script that gives the top frame its secret, before the page's own scripts run, and
+// tells it what this shell offers: {secret, pageViews} (pageViews: web-cell pages may be shown
+// in native page views, page_views.h).
+std::string secretScript(std::string_view secret, bool pageViews = false);
 
 }  // namespace tovrel::shell::gtk

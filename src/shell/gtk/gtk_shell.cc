@@ -29,7 +29,14 @@ struct CallJob {
 };
 
 // Answers tovrel://app/... requests from the files; the context owns the files object.
+// Page views (web-cell pages) get nothing: the application's files are for the application's view.
 void answerScheme(WebKitURISchemeRequest* request, gpointer data) {
+  if (PageViews::isPageView(webkit_uri_scheme_request_get_web_view(request))) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "not for pages");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
   const auto* files = static_cast<const StaticFiles*>(data);
   SchemeAnswer answer = answerSchemeRequest(*files, webkit_uri_scheme_request_get_uri(request));
   auto* body = new std::string(std::move(answer.body));
@@ -60,6 +67,10 @@ GtkShell::GtkShell(app::Service& service, GtkShellOptions options)
       options_(std::move(options)),
       files_(environmentOr("TOVRELKIT_DEV_ASSETS", options_.developmentAssets)),
       alive_(std::make_shared<GtkShell*>(this)) {
+  if (const char* pageViews = std::getenv("TOVRELKIT_PAGE_VIEWS")) {
+    if (std::string_view(pageViews) == "0") options_.pageViews = false;
+    if (std::string_view(pageViews) == "1") options_.pageViews = true;
+  }
   pool_ = g_thread_pool_new(
       +[](gpointer data, gpointer) {
         std::unique_ptr<CallJob> job(static_cast<CallJob*>(data));
@@ -76,6 +87,7 @@ GtkShell::GtkShell(app::Service& service, GtkShellOptions options)
 GtkShell::~GtkShell() {
   choosers_.closeAll();
   watchdog_.reset();
+  pageViews_.reset();
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
   if (pool_) g_thread_pool_free(pool_, TRUE, TRUE);
   if (contentManager_) g_object_unref(contentManager_);
@@ -104,8 +116,9 @@ Result<void> GtkShell::show() {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kScheme).c_str());
 
   contentManager_ = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(secretScript(secret_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(secretScript(secret_, options_.pageViews).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(contentManager_, script);
   webkit_user_script_unref(script);
   g_signal_connect(contentManager_, "script-message-received::tovrel", G_CALLBACK(onScriptMessage), this);
@@ -131,6 +144,12 @@ Result<void> GtkShell::show() {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(onTitle), this);
+  // A front end that loads again (a restart after a freeze) numbers its pages afresh: the page
+  // views of the one before go with it.
+  g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     if (event == WEBKIT_LOAD_STARTED) static_cast<GtkShell*>(self)->pageViews_.reset();
+                   }),
+                   this);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, options_.title.c_str());
@@ -147,7 +166,9 @@ Result<void> GtkShell::show() {
   g_object_unref(css);
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  overlay_ = GTK_OVERLAY(gtk_overlay_new());
+  gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
 
   watchdog_ = std::make_unique<PageWatchdog>(view_, window_, std::string(kStartUri), options_.pageWatchdog);
   webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
@@ -202,9 +223,32 @@ void GtkShell::deliver(std::string message) {
                                       nullptr);
 }
 
+void GtkShell::deliverScript(const std::string& script) {
+  if (!view_ || quitting_.load()) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkShell::handlePageOp(const PageOp& op) {
+  if (!options_.pageViews || !view_ || !overlay_ || quitting_.load()) return;
+  if (!pageViews_) {
+    PageViewOptions pageOptions;
+    pageOptions.developerTools = options_.developerTools;
+    const char* console = std::getenv("TOVRELKIT_CONSOLE");
+    pageOptions.consoleToStdout = console && std::string_view(console) == "1";
+    pageViews_ = std::make_unique<PageViews>(
+        webkit_web_view_get_context(view_), overlay_, view_, pageOptions,
+        [this](std::int64_t page, std::string json) { deliverScript(pageReceiveScript(page, json)); });
+  }
+  pageViews_->handle(op);
+}
+
 void GtkShell::handleMessage(const std::string& json) {
   std::optional<BridgeMessage> message = parseBridgeMessage(json, secret_);
   if (!message) return;  // no or a wrong secret, or malformed: not a word back
+  if (auto* page = std::get_if<PageOp>(&*message)) {
+    handlePageOp(*page);
+    return;
+  }
   if (auto* open = std::get_if<OpenUrlMessage>(&*message)) {
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(open->url.c_str(), nullptr, &error)) {
@@ -238,7 +282,9 @@ gboolean GtkShell::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
 void GtkShell::onDestroy(GtkWidget*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   shell->choosers_.closeAll();  // no dialog may come up for a window that is gone
-  shell->watchdog_.reset();      // before the view goes
+  shell->watchdog_.reset();     // before the view goes
+  shell->pageViews_.reset();
+  shell->overlay_ = nullptr;
   shell->window_ = nullptr;
   shell->view_ = nullptr;
   if (shell->loop_) g_main_loop_quit(shell->loop_);

@@ -12,8 +12,11 @@
 // page). New windows are refused; http(s) addresses go to the system browser only through the
 // page's openURL message. Developer tools are on only when asked for (debug builds).
 //
-// A page that stops answering (a web cell's endless loop holds the one web process) is noticed
-// by the page watchdog, which offers to restart the front end (page_watchdog.h).
+// Web-cell pages may be shown in native page views of their own web process, placed over the
+// application's view (page_views.h); the shell announces this to the front end with the secret,
+// and the front end then uses them instead of its sandboxed frames. A page that stops answering
+// in the application's own process is still noticed by the page watchdog, which offers to
+// restart the front end (page_watchdog.h).
 //
 // Use (main thread):
 //   gtk_init(...); GtkShell shell(service, options); shell.show(); shell.run();
@@ -30,6 +33,7 @@
 #include "app/binding/service.h"
 #include "core/result.h"
 #include "shell/gtk/file_chooser.h"
+#include "shell/gtk/page_views.h"
 #include "shell/gtk/page_watchdog.h"
 #include "shell/static_files.h"
 #include "app/notebook/shell.h"
@@ -56,6 +60,9 @@ struct GtkShellOptions {
   std::string iconName = "tovrelkit";
   // When a page that does not answer is noticed (page_watchdog.h).
   PageWatchdogOptions pageWatchdog;
+  // Offer native page views for web-cell pages (page_views.h); TOVRELKIT_PAGE_VIEWS=1 or =0
+  // overrides it (without them the front end keeps its sandboxed frames).
+  bool pageViews = false;
 };
 
 class GtkShell final : public app::Shell {
@@ -87,6 +94,8 @@ class GtkShell final : public app::Shell {
   WebKitWebView* webView() const { return view_; }
   const std::string& secretForTests() const { return secret_; }
   PageWatchdog* pageWatchdogForTests() const { return watchdog_.get(); }
+  // The page views; null until the front end first asks for one.
+  PageViews* pageViewsForTests() const { return pageViews_.get(); }
 
  private:
   static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
@@ -97,7 +106,9 @@ class GtkShell final : public app::Shell {
   static void onTitle(GObject*, GParamSpec*, gpointer self);
 
   void handleMessage(const std::string& json);
-  void deliver(std::string message);  // main loop
+  void deliver(std::string message);              // main loop
+  void deliverScript(const std::string& script);  // main loop
+  void handlePageOp(const PageOp& op);            // main loop
 
   app::Service& service_;
   GtkShellOptions options_;
@@ -108,9 +119,11 @@ class GtkShell final : public app::Shell {
   // Main loop only.
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  GtkOverlay* overlay_ = nullptr;  // the window's child: the view, and the page views above it
   WebKitUserContentManager* contentManager_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::unique_ptr<PageWatchdog> watchdog_;  // lives while the view does
+  std::unique_ptr<PageViews> pageViews_;    // made on the first page op; lives while the view does
   std::atomic<bool> quitting_{false};
   // Closures queued for the main loop hold this and find null once the shell is gone.
   std::shared_ptr<GtkShell*> alive_;

@@ -6,6 +6,10 @@
 // functions are themselves self-contained. It trusts no message but its parent window's, and
 // the application trusts nothing it posts: every message is checked there again.
 //
+// In a native page view of the desktop shell there is no parent window: the view's own script
+// defines `window.__tovrelPageChannel` (post, listen) before the page's scripts run, and the
+// bridge talks through it instead.
+//
 // Frame -> application: "ready", "log", "done", "pageError", "openLink", "sql".
 // Application -> frame: "exec" {id, lang, code}, "sqlResult" {reqId, result | error}.
 
@@ -21,12 +25,20 @@ export interface BridgeTools {
 
 type Message = Record<string, unknown>;
 
+/** The channel a native page view gives its page. */
+interface PageChannel {
+  post(message: unknown): void;
+  listen(handler: (message: unknown) => void): void;
+}
+
 export function installFrameBridge(tools: BridgeTools): void {
   const parentWindow = window.parent;
   const globals = window as unknown as Record<string, unknown>;
+  const channel = globals.__tovrelPageChannel as PageChannel | undefined;
 
   function post(message: Message): void {
-    parentWindow.postMessage(message, '*');
+    if (channel) channel.post(message);
+    else parentWindow.postMessage(message, '*');
   }
 
   function errorText(error: unknown): string {
@@ -185,13 +197,20 @@ export function installFrameBridge(tools: BridgeTools): void {
     }
   }
 
-  window.addEventListener('message', (event: MessageEvent) => {
-    if (event.source !== parentWindow) return;
-    const message = event.data as Message | null;
+  function receive(data: unknown): void {
+    const message = data as Message | null;
     if (typeof message !== 'object' || message === null) return;
     if (message.type === 'sqlResult') answerSql(message);
     else if (message.type === 'exec') exec(message);
-  });
+  }
+
+  if (channel) {
+    channel.listen(receive);
+  } else {
+    window.addEventListener('message', (event: MessageEvent) => {
+      if (event.source === parentWindow) receive(event.data);
+    });
+  }
 
   // --- errors, links, forms ---
 

@@ -1,11 +1,13 @@
 // Start-up of the page runner: one frame page manager for the whole application, installed as
 // the run engine's page manager, and the one listener that routes the frames' messages to it
-// (console output to the run engine's log sink).
+// (console output to the run engine's log sink); on a desktop shell with native page views, the
+// receiver of those views' messages as well.
 
+import { nativePages } from '../bridge';
 import { onPageLog } from '../run/logSink';
 import { setPageManager } from '../run/pageRunner';
 import { FramePageManager } from './pageManager';
-import { routePageMessage } from './routing';
+import { routeNativePageMessage, routePageMessage } from './routing';
 
 let installed: FramePageManager | null = null;
 
@@ -19,6 +21,7 @@ function install(): FramePageManager {
   const pages = new FramePageManager();
   setPageManager(pages);
   window.addEventListener('message', (event) => routePageMessage(pages, onPageLog, event));
+  nativePages()?.receive((page, message) => routeNativePageMessage(pages, onPageLog, page, message));
   return pages;
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { bridgeScript, pageDocument } from './pageDocument';
+import { bridgeScript, pageDocument, pagePolicy } from './pageDocument';
 
 describe('pageDocument', () => {
   it('is a complete document with charset, base style, import map, bridge and an empty body', () => {
@@ -10,6 +10,13 @@ describe('pageDocument', () => {
     );
     expect(order.every((position, index) => position >= 0 && (index === 0 || position > order[index - 1]))).toBe(true);
     expect(text).toContain('color:#1d1e22;background:#fff;line-height:1.5');
+  });
+
+  it("carries its policy before any script, so a page loaded without the server's answer is held to it", () => {
+    const text = pageDocument({});
+    const policy = text.indexOf(`<meta http-equiv="Content-Security-Policy" content="${pagePolicy}">`);
+    expect(policy).toBeGreaterThan(0);
+    expect(policy).toBeLessThan(text.indexOf('<script'));
   });
 
   it('writes "</" in the import map as "<\\/", so no specifier can close the script element', () => {

@@ -18,6 +18,14 @@ export function bridgeScript(): string {
 }
 
 /**
+ * The policy the page document carries itself: what the server gives the frame's boot file (a
+ * page may do what a web page does: inline and data: scripts, styles, images, requests from
+ * anywhere), so that a page loaded without that answer (a native page view on the desktop) is
+ * held to the same. Addresses of other schemes (file:, the application's own) stay out.
+ */
+export const pagePolicy = "default-src * data: blob: 'unsafe-inline' 'unsafe-eval'";
+
+/**
  * The page document. `imports` maps bare specifiers to module addresses; in the import map's
  * JSON every "</" is written "<\/" so that no text in it can close the script element.
  */
@@ -25,6 +33,7 @@ export function pageDocument(imports: Record<string, string>): string {
   const importMap = JSON.stringify({ imports }).replaceAll('</', '<\\/');
   return (
     '<!DOCTYPE html>\n<html>\n<head>\n<meta charset="utf-8">\n' +
+    `<meta http-equiv="Content-Security-Policy" content="${pagePolicy}">\n` +
     `<style>${baseStyle}</style>\n` +
     `<script type="importmap">${importMap}</script>\n` +
     `<script>${bridgeScript()}</script>\n` +

@@ -5,15 +5,24 @@
 //
 // Loading a page: the frame's address is set to page-frame.html (a fresh load every time); that
 // document announces itself with "boot", is sent the page document (./pageDocument.ts) as
-// {type: "load", html}, writes it over itself, and the bridge in it posts "ready".
+// {type: "load", html}, writes it over itself, and the bridge in it posts "ready". A native page
+// view of the desktop shell (./nativePageHost.ts) is handed the page document at once instead;
+// the page's host (./pageHost.ts) hides the difference.
 
 import type { ExecResult, PageKind, PageManager, TransformResult } from '../run/pageRunner';
 import { pageDocument } from './pageDocument';
+import { frameHost, type PageHost } from './pageHost';
 import { countPart, forgetPageStatus, replacePageFrame, resetPageStatus } from './pageStatus.svelte';
 import { TransformError, transformCell } from './transform';
 
-/** The file the frames load; relative, so it works under every address the application has. */
-export const pageFrameFile = 'page-frame.html';
+export { pageFrameFile } from './pageHost';
+
+/** What the page view attaches: a frame element, or a host of its own (a native page view). */
+export type PageTarget = HTMLIFrameElement | PageHost;
+
+function hostOf(target: PageTarget): PageHost {
+  return typeof (target as PageHost).sentBy === 'function' ? (target as PageHost) : frameHost(target as HTMLIFrameElement);
+}
 
 const aborted: ExecResult = { error: { message: 'aborted' } };
 const notAvailable: ExecResult = { error: { message: 'page not available' } };
@@ -21,7 +30,9 @@ const notAvailable: ExecResult = { error: { message: 'page not available' } };
 /** What the manager keeps of one document's page. */
 export interface PageRecord {
   readonly sid: string;
-  frame: HTMLIFrameElement | null;
+  /** Where the page lives now, and what the page view attached for it. */
+  host: PageHost | null;
+  attachedTarget: PageTarget | null;
   attached: Promise<void>;
   markAttached: () => void;
   /** Fulfilled when the bridge of the page being loaded reports "ready"; null before the first reset. */
@@ -46,7 +57,8 @@ function newRecord(sid: string): PageRecord {
   const attached = new Promise<void>((resolve) => (markAttached = resolve));
   return {
     sid,
-    frame: null,
+    host: null,
+    attachedTarget: null,
     attached,
     markAttached,
     ready: null,
@@ -76,27 +88,32 @@ export class FramePageManager implements PageManager {
     return record;
   }
 
-  /** The record whose frame's window is source, if any: the only senders the application hears. */
-  recordOfWindow(source: MessageEventSource | null): PageRecord | undefined {
-    if (!source) return undefined;
+  /**
+   * The record whose page sent a message (a frame's window, a native page's number), if any: the
+   * only senders the application hears.
+   */
+  recordOfSender(source: unknown): PageRecord | undefined {
+    if (source === null || source === undefined) return undefined;
     for (const record of this.records.values()) {
-      if (record.frame && record.frame.contentWindow === source) return record;
+      if (record.host?.sentBy(source)) return record;
     }
     return undefined;
   }
 
-  /** Records the frame element of a document's page (the page view calls it when it creates the frame). */
-  attach(sid: string, frame: HTMLIFrameElement): void {
+  /** Records where a document's page lives (the page view calls it when it creates the frame or page view). */
+  attach(sid: string, target: PageTarget): void {
     const record = this.record(sid);
-    record.frame = frame;
+    record.host = hostOf(target);
+    record.attachedTarget = target;
     record.markAttached();
   }
 
-  /** The page view lets go of a frame element; a later reset waits for the next one. */
-  detach(sid: string, frame: HTMLIFrameElement): void {
+  /** The page view lets go of a frame element or page view; a later reset waits for the next one. */
+  detach(sid: string, target: PageTarget): void {
     const record = this.records.get(sid);
-    if (!record || record.frame !== frame) return;
-    record.frame = null;
+    if (!record || record.attachedTarget !== target) return;
+    record.host = null;
+    record.attachedTarget = null;
     record.attached = new Promise<void>((resolve) => (record.markAttached = resolve));
     abortWaiting(record);
   }
@@ -108,8 +125,8 @@ export class FramePageManager implements PageManager {
   async reload(sid: string, imports: Record<string, string> | null): Promise<void> {
     const record = this.record(sid);
     await record.attached;
-    const frame = record.frame;
-    if (record.destroyed || !frame) return;
+    const host = record.host;
+    if (record.destroyed || !host) return;
     abortWaiting(record);
     resetPageStatus(sid);
     const ready = new Promise<void>((resolve) => record.readyWaiters.push(resolve));
@@ -119,7 +136,7 @@ export class FramePageManager implements PageManager {
     record.documentSent = false;
     loadCount += 1;
     record.loadNumber = loadCount;
-    frame.src = `${pageFrameFile}?n=${loadCount}`;
+    if (host.load(loadCount, record.pendingDocument)) record.documentSent = true;
     return ready;
   }
 
@@ -134,8 +151,9 @@ export class FramePageManager implements PageManager {
     const record = this.records.get(sid);
     if (!record || record.destroyed) return Promise.resolve();
     abortWaiting(record);
-    if (record.frame) {
-      record.frame = null;
+    if (record.host) {
+      record.host = null;
+      record.attachedTarget = null;
       record.attached = new Promise<void>((resolve) => (record.markAttached = resolve));
     }
     // An exec still waiting for the old page's "ready" ends "aborted" when the new page is ready.
@@ -150,7 +168,7 @@ export class FramePageManager implements PageManager {
   /** Adds one cell to the page and resolves with its answer ({} on success). */
   async exec(sid: string, cellId: string, kind: PageKind, code: string): Promise<ExecResult> {
     const record = this.records.get(sid);
-    if (!record?.frame?.contentWindow) return notAvailable;
+    if (!record?.host?.available()) return notAvailable;
     const restarts = record.restarts;
     if (!record.ready) await this.reload(sid, null);
     // A reset while waiting replaces the ready promise: wait for the page that is current.
@@ -160,14 +178,14 @@ export class FramePageManager implements PageManager {
       await ready;
     } while (ready !== record.ready && !record.destroyed);
     if (record.destroyed || record.restarts !== restarts) return aborted;
-    const target = record.frame?.contentWindow;
-    if (!target) return notAvailable;
+    const target = record.host;
+    if (!target?.available()) return notAvailable;
 
     countPart(sid);
     return new Promise<ExecResult>((resolve) => {
       record.waiting.get(cellId)?.(aborted);
       record.waiting.set(cellId, resolve);
-      target.postMessage({ type: 'exec', id: cellId, lang: kind, code }, '*');
+      target.post({ type: 'exec', id: cellId, lang: kind, code });
     });
   }
 
@@ -198,9 +216,9 @@ export class FramePageManager implements PageManager {
    * for (a boot of an earlier load, still queued, must not get it: that document is about to go).
    */
   sendDocument(record: PageRecord, load: unknown): void {
-    const target = record.frame?.contentWindow;
+    const target = record.host;
     if (record.pendingDocument === null || !target || String(load) !== String(record.loadNumber)) return;
-    target.postMessage({ type: 'load', html: record.pendingDocument }, '*');
+    target.post({ type: 'load', html: record.pendingDocument });
     record.documentSent = true;
   }
 

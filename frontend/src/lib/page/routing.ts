@@ -36,10 +36,26 @@ function errorOf(value: unknown): { message: string } | undefined {
  * frame (and was handled); anything else is left alone.
  */
 export function routePageMessage(pages: FramePageManager, logSink: LogSink, event: MessageEvent): boolean {
-  const record = pages.recordOfWindow(event.source);
+  const record = pages.recordOfSender(event.source);
   if (!record) return false;
-  const message = event.data as Message | null;
-  if (typeof message !== 'object' || message === null) return true;
+  routeMessage(pages, logSink, record, event.data);
+  return true;
+}
+
+/**
+ * Handles one message of a native page view (page: the number its host chose). Returns whether
+ * that page is one of the manager's; a closed or unknown page is not heard.
+ */
+export function routeNativePageMessage(pages: FramePageManager, logSink: LogSink, page: number, data: unknown): boolean {
+  const record = pages.recordOfSender(page);
+  if (!record) return false;
+  routeMessage(pages, logSink, record, data);
+  return true;
+}
+
+function routeMessage(pages: FramePageManager, logSink: LogSink, record: PageRecord, data: unknown): void {
+  const message = data as Message | null;
+  if (typeof message !== 'object' || message === null) return;
   switch (message.type) {
     case 'boot':
       pages.sendDocument(record, message.load);
@@ -77,7 +93,6 @@ export function routePageMessage(pages: FramePageManager, logSink: LogSink, even
       void answerSql(record, message);
       break;
   }
-  return true;
 }
 
 /** Answers "sql" from the page of record; the answer is dropped when the page was reset meanwhile. */
@@ -92,5 +107,5 @@ async function answerSql(record: PageRecord, message: Message): Promise<void> {
     Array.isArray(message.args) ? message.args : [],
   );
   if (record.destroyed || record.generation !== generation) return;
-  record.frame?.contentWindow?.postMessage(answer, '*');
+  record.host?.post(answer);
 }
