@@ -16,7 +16,6 @@ import { docs } from '../store/documents.svelte';
 import type { DocumentState } from '../store/types';
 import { ui } from '../store/ui.svelte';
 import { filesHost } from './alternativeHost';
-import { exampleText } from './example';
 import { openOnHost, saveOnHost } from './hostFiles';
 import { proposedFileName, showLoaded, switchToOpen } from './loading';
 import { targetDocument } from './target';
@@ -82,6 +81,8 @@ export async function open(path = ''): Promise<void> {
 /** Opens the built-in example in the interface language (no file; Save proposes "Example.tovrel" in English). */
 export async function openExample(): Promise<void> {
   try {
+    // The example's text is a chunk of its own: the start page does not load it.
+    const { exampleText } = await import('./example');
     const parsed = await bridge().call('Parse', exampleText(i18n.lang));
     const doc = targetDocument();
     docs.load(parsed, '', doc);
