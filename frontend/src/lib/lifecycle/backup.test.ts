@@ -84,6 +84,19 @@ describe('writing the backup', () => {
     expect(service.calls).toEqual([]);
   });
 
+  it('writes a change whose wait ended while writes were suspended once they are enabled again', async () => {
+    vi.useFakeTimers();
+    await suspendBackups();
+    // The documents can be edited while the start-up still restores the backup.
+    untitled('typed during start-up');
+    scheduleBackup();
+    await vi.advanceTimersByTimeAsync(2500);
+    expect(savedTexts()).toEqual([]);
+    enableBackups();
+    await vi.advanceTimersByTimeAsync(2500);
+    expect(savedTexts().map((text) => JSON.parse(text).tabs[0].text)).toEqual(['typed during start-up']);
+  });
+
   it('lets no older text land after a newer one', async () => {
     const doc = untitled('first');
     const held = deferred<string>();

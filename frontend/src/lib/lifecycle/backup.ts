@@ -25,6 +25,8 @@ export const backupDelayMillis = 2000;
 let lastWritten: string | null = '';
 let pendingTimer: ReturnType<typeof setTimeout> | undefined;
 let writing: Promise<void> = Promise.resolve();
+/** A write was due while writes were suspended; enabling them writes it after the usual wait. */
+let skippedWhileSuspended = false;
 
 /** Records the text found on disk at start-up as the last one written. */
 export function rememberBackupOnDisk(text: string): void {
@@ -48,7 +50,10 @@ function currentSources(): { sources: BackupSource[]; activeIndex: number } {
 }
 
 async function writeOnce(): Promise<void> {
-  if (lifecycle.backupsSuspended) return;
+  if (lifecycle.backupsSuspended) {
+    skippedWhileSuspended = true;
+    return;
+  }
   const { sources, activeIndex } = currentSources();
   let text: string;
   try {
@@ -100,9 +105,17 @@ export function cancelPendingBackup(): void {
   pendingTimer = undefined;
 }
 
-/** Allows writes (start-up has ended). */
+/**
+ * Allows writes (start-up has ended). A change made while they were suspended (the documents
+ * can be edited while the start-up is still restoring) whose wait ended meanwhile is written
+ * after the usual wait, so it is not left out of the backup until the next change.
+ */
 export function enableBackups(): void {
   lifecycle.backupsSuspended = false;
+  if (skippedWhileSuspended) {
+    skippedWhileSuspended = false;
+    scheduleBackup();
+  }
 }
 
 /**
