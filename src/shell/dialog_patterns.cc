@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "core/files/default_extension.h"
+
 namespace tovrel::shell {
 
 std::vector<std::string> dialogPatterns(const std::string& patternList) {
@@ -23,10 +25,7 @@ std::string savedFilePath(const std::string& chosen, const std::string& firstPat
   bool plainExtension =
       first.size() > 2 && first.compare(0, 2, "*.") == 0 && first.find_first_of("*?.[", 2) == std::string::npos;
   if (!plainExtension) return chosen;
-  size_t separator = chosen.find_last_of('/');
-  size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-  if (chosen.find('.', nameStart) != std::string::npos) return chosen;
-  return chosen + first.substr(1);
+  return files::withDefaultExtension(chosen, std::string_view(first).substr(1));
 }
 
 }  // namespace tovrel::shell

@@ -12,10 +12,9 @@ namespace tovrel::shell {
 std::vector<std::string> dialogPatterns(const std::string& patternList);
 
 // The file a save dialog's answer ends up writing: the service appends the extension of the
-// first filter's first pattern ("*.tovrel;*.md" gives ".tovrel") when the chosen name has no
-// "." at all, so the chooser must judge that name, not the one as typed. chosen is kept as it
-// is when it has a "." in its last element, when it is empty, or when the pattern names no
-// plain extension ("*", "*.*", "data*.csv").
+// first filter's first pattern ("*.tovrel;*.md" gives ".tovrel") by files::withDefaultExtension,
+// so the chooser must judge that name, not the one as typed. chosen is kept as it is when the
+// pattern names no plain extension ("*", "*.*", "data*.csv").
 std::string savedFilePath(const std::string& chosen, const std::string& firstPatternList);
 
 }  // namespace tovrel::shell

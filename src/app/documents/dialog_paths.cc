@@ -1,5 +1,7 @@
 #include "app/documents/dialog_paths.h"
 
+#include "core/files/default_extension.h"
+
 namespace tovrel::app {
 
 SaveDialogPreset saveDialogPreset(std::string_view currentPath) {
@@ -9,27 +11,12 @@ SaveDialogPreset saveDialogPreset(std::string_view currentPath) {
   return {std::move(directory), std::string(currentPath.substr(slash + 1))};
 }
 
-std::string saveDialogResultPath(std::string_view chosen) {
-  std::string path(chosen);
-  if (path.empty()) return path;
-  size_t slash = path.rfind('/');
-  std::string_view lastElement =
-      slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-  if (lastElement.find('.') == std::string_view::npos) path += ".tovrel";
-  return path;
-}
+std::string saveDialogResultPath(std::string_view chosen) { return files::withDefaultExtension(chosen, ".tovrel"); }
 
-std::string csvDialogResultPath(std::string_view chosen) { return exportDialogResultPath(chosen, ".csv"); }
+std::string csvDialogResultPath(std::string_view chosen) { return files::withDefaultExtension(chosen, ".csv"); }
 
 std::string exportDialogResultPath(std::string_view chosen, std::string_view extension) {
-  std::string path(chosen);
-  if (path.empty()) return path;
-  size_t separator = path.find_last_of("/\\");
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) {
-    path += extension;
-  }
-  return path;
+  return files::withDefaultExtension(chosen, extension);
 }
 
 }  // namespace tovrel::app

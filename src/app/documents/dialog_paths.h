@@ -15,17 +15,14 @@ struct SaveDialogPreset {
 };
 SaveDialogPreset saveDialogPreset(std::string_view currentPath);
 
-// The notebook path for a chosen save path: ".tovrel" appended when the last element has
-// no "." at all; any extension (also ".txt" or a trailing ".") is kept. An empty path
-// stays empty (a cancelled dialog).
+// The notebook path for a chosen save path: ".tovrel" appended by files::withDefaultExtension
+// (when the last element has no "." at all). An empty path stays empty (a cancelled dialog).
 std::string saveDialogResultPath(std::string_view chosen);
 
-// The CSV file for a chosen export path: ".csv" appended when there is no "." after the
-// last slash or backslash. An empty path stays empty.
+// The CSV file for a chosen export path: ".csv" appended by the same rule.
 std::string csvDialogResultPath(std::string_view chosen);
 
-// The file for a chosen export path: extension (".html") appended when there is no "." after
-// the last slash or backslash. An empty path stays empty.
+// The file for a chosen export path: extension (".html") appended by the same rule.
 std::string exportDialogResultPath(std::string_view chosen, std::string_view extension);
 
 }  // namespace tovrel::app
