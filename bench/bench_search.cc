@@ -1,6 +1,6 @@
 // searchFiles over 200 Markdown notebooks of 100 KB each against `grep -c -i WORD` over the
 // same files, both measured in this run (median of several repetitions, files in the page
-// cache). Target: searchFiles takes at most the time of grep (ratio <= 1).
+// cache). Target: searchFiles takes at most half the time of grep (ratio <= 0.5).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFiles = 200;
 constexpr size_t kFileBytes = 100 * 1024;
 constexpr int kRepetitions = 15;
+constexpr double kTargetRatio = 0.5;
 constexpr const char* kWord = "Lagerhaus";
 
 const char* const kVocabulary[] = {
@@ -138,7 +139,7 @@ int main() {
   std::printf("SearchFiles over %d files of %zu KB: median %.2f ms (%zu files with hits, %ld lines%s)\n", kFiles,
               kFileBytes / 1024, search, found.size(), ourLines, capped ? ", capped" : "");
   std::printf("grep -c -i %s over the same files: median %.2f ms (%ld lines)\n", kWord, grep, grepLines);
-  std::printf("ratio %.2f (target <= 1)\n", search / grep);
+  std::printf("ratio %.2f (target <= %.1f)\n", search / grep, kTargetRatio);
   fs::remove_all(dir);
   return ourLines == grepLines ? 0 : 2;
 }

@@ -11,6 +11,7 @@
 #include "app/recent/document_title.h"
 #include "app/documents/path_names.h"
 #include "app/recent/search_bytes.h"
+#include "app/recent/search_folded.h"
 #include "core/text/text_case.h"
 #include "core/document/document.h"
 
@@ -83,26 +84,29 @@ size_t endBeforeLongLine(std::string_view text) {
   return text.size();
 }
 
-// Scans `text` (the searched part of one file) for lines whose lower-cased form contains
-// `needle`; `lowered` holds text::lowerCase(text) (same length).
-void collectHits(std::string_view text, std::string_view lowered, std::string_view needle, SearchFile& file) {
+// Scans `text` (the searched part of one file) for lines that contain the needle of
+// `search`, ignoring case.
+void collectHits(std::string_view text, FoldedSearch& search, SearchFile& file) {
+  search.setText(text);
   size_t lineStart = 0;  // start of the line numbered lineNumber
   int64_t lineNumber = 1;
-  while (lineStart < lowered.size()) {
-    size_t match = findBytes(lowered, needle, lineStart);
+  while (lineStart < text.size()) {
+    size_t match = search.find(lineStart);
     if (match == std::string_view::npos) return;
-    const void* newlineBefore = ::memrchr(lowered.data() + lineStart, '\n', match - lineStart);
+    const void* newlineBefore = ::memrchr(text.data() + lineStart, '\n', match - lineStart);
     if (newlineBefore != nullptr) {
-      size_t matchLineStart = static_cast<size_t>(static_cast<const char*>(newlineBefore) - lowered.data()) + 1;
-      lineNumber += static_cast<int64_t>(countByte(lowered.substr(lineStart, matchLineStart - lineStart), '\n'));
+      size_t matchLineStart = static_cast<size_t>(static_cast<const char*>(newlineBefore) - text.data()) + 1;
+      lineNumber += static_cast<int64_t>(countByte(text.substr(lineStart, matchLineStart - lineStart), '\n'));
       lineStart = matchLineStart;
     }
     if (file.hits.size() == kSearchMaxHits) {
       file.more = true;
       return;
     }
-    size_t lineEnd = lowered.find('\n', match);
-    if (lineEnd == std::string_view::npos) lineEnd = lowered.size();
+    const void* newlineAfter = std::memchr(text.data() + match, '\n', text.size() - match);
+    size_t lineEnd = newlineAfter == nullptr
+                         ? text.size()
+                         : static_cast<size_t>(static_cast<const char*>(newlineAfter) - text.data());
     file.hits.push_back(
         SearchHit{lineNumber, searchSnippet(text.substr(lineStart, lineEnd - lineStart), match - lineStart)});
     lineStart = lineEnd + 1;
@@ -149,8 +153,8 @@ std::vector<SearchFile> searchFiles(const std::vector<std::string>& paths, std::
   const std::string needle = text::lowerCase(text::trimSpace(query));
   if (needle.empty()) return found;
   if (needle.find('\n') != std::string::npos) return found;  // a line never holds a "\n"
+  FoldedSearch search(needle);
   ByteBuffer content;
-  ByteBuffer lowered;
   for (const std::string& path : paths) {
     size_t size = 0;
     if (!readSearchable(path, content, size)) continue;
@@ -158,10 +162,8 @@ std::vector<SearchFile> searchFiles(const std::vector<std::string>& paths, std::
     size_t marker = findBytes(text, document::kEmbeddedMarker, 0);
     if (marker != std::string_view::npos) text = text.substr(0, marker);
     std::string_view scanned = text.substr(0, endBeforeLongLine(text));
-    char* lowerBytes = lowered.reserve(scanned.size());
-    text::lowerCaseInto(scanned, lowerBytes);
     SearchFile file;
-    collectHits(scanned, std::string_view(lowerBytes, scanned.size()), needle, file);
+    collectHits(scanned, search, file);
     if (file.hits.empty()) continue;
     file.path = path;
     file.name = baseName(path);

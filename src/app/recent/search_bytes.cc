@@ -47,12 +47,23 @@ size_t countByte(std::string_view text, char byte) {
   size_t count = 0;
   size_t i = 0;
 #if defined(__SSE2__)
+  // Each matching byte subtracts -1 from its lane of a byte counter; after at most 255
+  // blocks the lanes are summed into 64-bit totals (psadbw), before a lane can overflow.
+  // This avoids a population count per block, which is a library call without POPCNT.
   const __m128i wanted = _mm_set1_epi8(byte);
-  for (; i + 16 <= size; i += 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    count += static_cast<size_t>(
-        __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)))));
+  const __m128i zero = _mm_setzero_si128();
+  __m128i totals = zero;
+  while (i + 16 <= size) {
+    const size_t blocks = std::min<size_t>((size - i) / 16, 255);
+    __m128i lanes = zero;
+    for (size_t block = 0; block < blocks; ++block, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, wanted));
+    }
+    totals = _mm_add_epi64(totals, _mm_sad_epu8(lanes, zero));
   }
+  count = static_cast<size_t>(_mm_cvtsi128_si64(totals)) +
+          static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(totals, totals)));
 #endif
   count += static_cast<size_t>(std::count(data + i, data + size, byte));
   return count;

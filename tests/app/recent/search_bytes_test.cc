@@ -34,10 +34,14 @@ TEST(FindBytes, EdgesOfTheText) {
 TEST(CountByte, CountsEveryOccurrence) {
   std::mt19937 random(3);
   for (int round = 0; round < 200; ++round) {
-    std::string text(random() % 300, 'x');
+    // Every tenth text is long enough that the counters of the vector path are summed
+    // more than once (they are bytes: 255 blocks of 16 at most between sums).
+    std::string text(round % 10 == 0 ? 9000 + random() % 300 : random() % 300, 'x');
     for (char& c : text) c = random() % 4 == 0 ? '\n' : 'y';
     EXPECT_EQ(countByte(text, '\n'), static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
   }
+  const std::string allNewlines(16 * 255 * 2 + 7, '\n');  // every lane full at each sum
+  EXPECT_EQ(countByte(allNewlines, '\n'), allNewlines.size());
 }
 
 }  // namespace
