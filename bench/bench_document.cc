@@ -10,6 +10,11 @@
 // printed, where the 30 MB of strings of a round may come fresh from the kernel: on a
 // virtual machine a page fault can cost microseconds, and a bare copy of the input into
 // fresh memory alone can take several times the scan.
+//
+// Last, a memcpy of the same bytes into reused memory shows the floor the document code
+// works against: Parse writes each cell's text twice (`raw` and `body`) and Serialize
+// writes the output once, so three copies of the document's bytes are made. It is measured
+// after the other figures so that its buffer does not change the allocator's state for them.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>
@@ -26,7 +31,7 @@
 
 namespace {
 
-constexpr double kTargetRatio = 4.0;
+constexpr double kTargetRatio = 3.0;
 constexpr int kFreshMemoryRounds = 7;
 constexpr int kRounds = 21;
 
@@ -117,6 +122,19 @@ Timing measure(const std::string& notebook, int rounds) {
   return {median(scanTimes), median(documentTimes), roundTripped};
 }
 
+// The median time of a memcpy of `notebook` into memory that was written before.
+double copySeconds(const std::string& notebook, int rounds) {
+  std::string copied(notebook.size(), '\0');
+  std::vector<double> times;
+  for (int round = 0; round < rounds; ++round) {
+    const double start = threadSeconds();
+    std::memcpy(copied.data(), notebook.data(), notebook.size());
+    benchmark::DoNotOptimize(copied.data());
+    times.push_back(threadSeconds() - start);
+  }
+  return median(times);
+}
+
 }  // namespace
 
 int main() {
@@ -136,6 +154,9 @@ int main() {
   std::printf("memchr line scan: %.3f ms (median of %d)\n", timing.scan * 1e3, kRounds);
   std::printf("Parse+Serialize:  %.3f ms (median of %d)\n", timing.document * 1e3, kRounds);
   std::printf("ratio %.2f (target <= %.0f)\n", timing.document / timing.scan, kTargetRatio);
+  const double copy = copySeconds(notebook, kRounds);
+  std::printf("for comparison, memcpy of the bytes: %.3f ms (median of %d), %.2fx the scan\n", copy * 1e3, kRounds,
+              copy / timing.scan);
   if (!fresh.roundTripped || !timing.roundTripped) {
     std::fprintf(stderr, "bench_document: the round trip changed the document\n");
     return 1;
