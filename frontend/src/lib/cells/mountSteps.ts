@@ -1,8 +1,8 @@
 // How a long document is put on the page: the cells of the first screen at once, the rest in
 // steps after painted frames, each step sized so that its work fits a slice of a frame, and no
-// step while the user types (keys within the last moment hold the steps back). A keystroke
-// right after opening thus never waits for cells being put on the page, however long the
-// document is.
+// step while the user types (keys typed into text within the last moment hold the steps
+// back). A keystroke right after opening thus never waits for cells being put on the page,
+// however long the document is.
 
 import type { CellState } from '../store/types';
 import { lineCount } from './cellText';
@@ -21,20 +21,36 @@ export const stepBudgetMillis = 16;
 /** The size of the first later step, and the most cells of any step. */
 export const firstLaterStep = 8;
 const laterStepMost = 48;
-/** How long after a key press no step runs. */
+/** How long after a key typed into an editor or a field no step runs. */
 export const keysQuietMillis = 400;
 
 let lastKeyAt = Number.NEGATIVE_INFINITY;
 let listening = false;
 
 /**
- * Milliseconds until no key has been pressed for keysQuietMillis, 0 when that is already so.
- * The first call starts listening to the page's keys.
+ * Whether a key event goes into text being written: an editor or a form field. Other keys (the
+ * page scrolled with Page Down, say) must not hold the steps back, or scrolling would run into
+ * the end of the cells put on the page so far.
+ */
+function typesText(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  return target.isContentEditable || target.tagName === 'INPUT' || target.tagName === 'TEXTAREA';
+}
+
+/**
+ * Milliseconds until no key has been typed into text for keysQuietMillis, 0 when that is
+ * already so. The first call starts listening to the page's keys.
  */
 export function millisUntilKeysQuiet(now: number = performance.now()): number {
   if (!listening && typeof window !== 'undefined') {
     listening = true;
-    window.addEventListener('keydown', () => (lastKeyAt = performance.now()), { capture: true, passive: true });
+    window.addEventListener(
+      'keydown',
+      (event) => {
+        if (typesText(event.target)) lastKeyAt = performance.now();
+      },
+      { capture: true, passive: true },
+    );
   }
   return Math.max(0, lastKeyAt + keysQuietMillis - now);
 }
