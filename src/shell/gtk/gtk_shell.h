@@ -62,7 +62,7 @@ struct GtkShellOptions {
   PageWatchdogOptions pageWatchdog;
   // Offer native page views for web-cell pages (page_views.h); TOVRELKIT_PAGE_VIEWS=1 or =0
   // overrides it (without them the front end keeps its sandboxed frames).
-  bool pageViews = false;
+  bool pageViews = true;
 };
 
 class GtkShell final : public app::Shell {

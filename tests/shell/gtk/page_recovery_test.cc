@@ -65,6 +65,8 @@ class PageRecoveryTest : public ::testing::Test {
     shellOptions.closeBlocked = [this] { return notebook_->blockClose(); };
     // A short patience: the question comes 1.5 s after the page stopped answering.
     shellOptions.pageWatchdog = {200, 1500};
+    // The last resort is for pages in the application's own process: web-cell pages in frames.
+    shellOptions.pageViews = false;
     shell_ = std::make_unique<GtkShell>(*methods_, std::move(shellOptions));
     notebook_->attachShell(shell_.get());
     ASSERT_TRUE(shell_->show());

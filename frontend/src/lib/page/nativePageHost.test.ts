@@ -85,15 +85,37 @@ describe('native page views', () => {
 
     const fresh = nativePageHost(shell);
     pages.attach('s1', fresh);
-    await settle();
-    expect(shell.opsOf(fresh.page)[0]).toMatchObject({ op: 'pageLoad' });
-    fromPage(fresh.page, { type: 'ready' });
+    // The new page is empty: nothing is built (no process) until it is needed.
     await restarted;
+    expect(shell.opsOf(fresh.page)).toEqual([]);
     // A closed host sends nothing more.
     const count = shell.sent.length;
     old.post({ type: 'exec' });
     old.place({ x: 0, y: 0, width: 10, height: 10, shown: true });
     expect(shell.sent.length).toBe(count);
+  });
+
+  it('build an empty page only for its first message, which waits for the page to be ready', async () => {
+    const host = nativePageHost(shell);
+    pages.attach('s1', host);
+    await pages.reload('s1', null);
+    expect(shell.opsOf(host.page)).toEqual([]);
+
+    const result = pages.exec('s1', 'c1', 'html', '<p>');
+    await settle();
+    expect(shell.opsOf(host.page).map((op) => op.op)).toEqual(['pageLoad']);
+    // The page's own "ready" releases the message kept for it, and is not heard twice.
+    expect(fromPage(host.page, { type: 'ready' })).toBe(true);
+    expect(shell.opsOf(host.page).at(-1)).toMatchObject({ op: 'pagePost', message: { type: 'exec', id: 'c1' } });
+    fromPage(host.page, { type: 'done', id: 'c1' });
+    expect(await result).toEqual({});
+
+    // Once built, the page is loaded again at each reset.
+    const reloaded = pages.reload('s1', null);
+    await settle();
+    expect(shell.opsOf(host.page).at(-1)).toMatchObject({ op: 'pageLoad' });
+    fromPage(host.page, { type: 'ready' });
+    await reloaded;
   });
 
   it('send a place only when it changed, in whole pixels', () => {

@@ -136,7 +136,9 @@ export class FramePageManager implements PageManager {
     record.documentSent = false;
     loadCount += 1;
     record.loadNumber = loadCount;
-    if (host.load(loadCount, record.pendingDocument)) record.documentSent = true;
+    const start = host.load(loadCount, record.pendingDocument, imports === null);
+    if (start !== 'boot') record.documentSent = true;
+    if (start === 'ready') this.markReady(record);
     return ready;
   }
 

@@ -49,7 +49,7 @@ export function routePageMessage(pages: FramePageManager, logSink: LogSink, even
 export function routeNativePageMessage(pages: FramePageManager, logSink: LogSink, page: number, data: unknown): boolean {
   const record = pages.recordOfSender(page);
   if (!record) return false;
-  routeMessage(pages, logSink, record, data);
+  if (!record.host?.intercept?.(data)) routeMessage(pages, logSink, record, data);
   return true;
 }
 
