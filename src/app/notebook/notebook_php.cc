@@ -1,5 +1,7 @@
 // PHP cells: the runtime's status, its installation and removal, and runs against the
 // session's live database.
+#include <chrono>
+
 #include "app/desktop/config_paths.h"
 #include "app/notebook/notebook.h"
 #include "app/notebook/shell.h"
@@ -23,7 +25,12 @@ phpcell::Runner& Notebook::php() {
   return *php_;
 }
 
-void Notebook::serviceStartup() { php().prepare(); }
+// The background compilation of an installed runtime starts this long after the service: the
+// helper's start and the compilation (seconds of both cores) would otherwise compete with the
+// window's start. A PHP cell run before then is interpreted and starts the compilation itself.
+constexpr std::chrono::seconds kPhpPrepareDelay{3};
+
+void Notebook::serviceStartup() { php().prepareLater(kPhpPrepareDelay); }
 
 phpcell::Status Notebook::phpStatus() { return php().status(); }
 

@@ -24,6 +24,17 @@ Runner::Runner(std::string dir, std::string helper, std::string unavailableReaso
       host_(hostCommand(helper, dir_), "the PHP host",
             unavailableReason.empty() ? "the PHP host is not available" : std::move(unavailableReason)) {}
 
+Runner::~Runner() {
+  std::thread preparer;
+  {
+    std::lock_guard<std::mutex> lock(preparerMu_);
+    closing_ = true;
+    preparer = std::move(preparer_);
+  }
+  preparerWake_.notify_all();
+  if (preparer.joinable()) preparer.join();
+}
+
 Result<nlohmann::json> Runner::ask(nlohmann::json message, std::optional<std::chrono::milliseconds> timeLimit,
                                    gocell::ServiceClient::Progress onProgress) {
   auto reply = host_.request(std::move(message), timeLimit, std::move(onProgress));
@@ -58,6 +69,18 @@ Result<void> Runner::remove() {
 void Runner::prepare() {
   if (!installed()) return;
   (void)ask(nlohmann::json{{"op", "prepare"}}, kHostGrace);
+}
+
+void Runner::prepareLater(std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> lock(preparerMu_);
+  if (preparer_.joinable() || closing_) return;
+  preparer_ = std::thread([this, delay] {
+    {
+      std::unique_lock<std::mutex> wait(preparerMu_);
+      if (preparerWake_.wait_for(wait, delay, [this] { return closing_; })) return;
+    }
+    prepare();
+  });
 }
 
 Result<Outcome> Runner::run(std::string_view code, db::Db& database) {

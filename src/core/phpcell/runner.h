@@ -10,12 +10,14 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/db/db.h"
@@ -41,6 +43,9 @@ class Runner {
   // dir: the runtime folder (module, partial download, compilation cache). helper: the
   // tovrelkit-helper executable, empty when none can be found (unavailableReason says why).
   Runner(std::string dir, std::string helper, std::string unavailableReason = {});
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
 
   // The module file exists with its exact size.
   bool installed() const;
@@ -52,6 +57,11 @@ class Runner {
   Result<void> remove();
   // When installed, starts the host's background compilation (it starts the host).
   void prepare();
+  // prepare() on a thread of its own once delay has passed, so that neither the host's start
+  // nor the compilation it begins (seconds of both cores) competes with the application's
+  // start. Once per runner; later calls do nothing. Returns at once. The destructor drops a
+  // prepare that has not begun and waits for one under way.
+  void prepareLater(std::chrono::milliseconds delay);
   // Runs code against database. Fails with kNotInstalled (the database untouched), when the
   // snapshot, the work folder, the host or the restore fail; everything PHP does is in the
   // Outcome, including a damaged database file ("runtime", the database left as it was).
@@ -66,6 +76,13 @@ class Runner {
   std::string dir_;
   gocell::ServiceClient host_;
   std::mutex runMu_;  // one run at a time in the process
+
+  // The delayed prepare: preparer_ is started once by prepareLater and joined by the
+  // destructor, which sets closing_ to end its wait early.
+  std::mutex preparerMu_;
+  std::condition_variable preparerWake_;
+  bool closing_ = false;  // GUARDED_BY(preparerMu_)
+  std::thread preparer_;  // GUARDED_BY(preparerMu_)
 };
 
 }  // namespace tovrel::phpcell
