@@ -7,7 +7,7 @@
 // so that other work on a busy machine does not decide it; wall-clock times are printed too.
 // The load gets a generous time limit for the same reason: the limit is not what is measured.
 //
-// Target: ratio (loadCsv / sqlite3 shell) <= 1.
+// Target: ratio (loadCsv / sqlite3 shell) <= 0.5.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -149,7 +149,7 @@ int main() {
   std::printf("LoadCSV of %.1f MiB, %lld rows x 5 columns: %.3f s CPU, %.3f s wall\n",
               static_cast<double>(kTargetBytes) / (1 << 20), static_cast<long long>(rows), best.cpu, best.wall);
   std::printf("sqlite3 shell .import --csv into :memory: %.3f s CPU, %.3f s wall\n", bestShell.cpu, bestShell.wall);
-  std::printf("ratio %.2f on CPU time, %.2f on wall-clock time (target <= 1)\n", best.cpu / bestShell.cpu,
+  std::printf("ratio %.2f on CPU time, %.2f on wall-clock time (target <= 0.5)\n", best.cpu / bestShell.cpu,
               best.wall / bestShell.wall);
   return 0;
 }

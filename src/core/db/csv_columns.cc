@@ -35,19 +35,51 @@ std::string_view cellOf(CsvRecord record, std::size_t column) {
   return column < record.size() ? trimmed(record[column]) : std::string_view();
 }
 
-ColumnType inferType(const CsvRecords& data, std::size_t column) {
+namespace {
+
+// Turns an INTEGER column whose first `read` records are read into a REAL one: those cells are
+// read again as doubles, not converted, so that "-0" gives -0.0 as it does in a REAL column.
+void becomeReal(TypedColumn& out, const CsvRecords& data, std::size_t column, std::size_t read) {
+  out.type = ColumnType::Real;
+  out.integers = {};
+  out.reals.reserve(data.size());
+  for (std::size_t i = 0; i < read; ++i) {
+    std::string_view cell = cellOf(data[i], column);
+    out.reals.push_back(cell.empty() ? 0 : *readDouble(cell));
+  }
+}
+
+}  // namespace
+
+TypedColumn readColumn(const CsvRecords& data, std::size_t column) {
+  TypedColumn out;
+  out.type = ColumnType::Integer;
+  out.integers.reserve(data.size());  // filled as the records are read: a TEXT column touches little
   bool sawValue = false;
-  ColumnType type = ColumnType::Integer;
   for (std::size_t i = 0; i < data.size(); ++i) {
     std::string_view cell = cellOf(data[i], column);
-    if (cell.empty()) continue;
+    const bool integers = out.type == ColumnType::Integer;
+    if (cell.empty()) {
+      integers ? out.integers.push_back(0) : out.reals.push_back(0);
+      continue;
+    }
     sawValue = true;
-    if (type == ColumnType::Integer && readInteger(cell)) continue;
-    if (!readDouble(cell)) return ColumnType::Text;
-    type = ColumnType::Real;
+    if (integers) {
+      if (std::optional<int64_t> integer = readInteger(cell)) {
+        out.integers.push_back(*integer);
+        continue;
+      }
+    }
+    std::optional<double> real = readDouble(cell);
+    if (!real) return TypedColumn{};
+    if (integers) becomeReal(out, data, column, i);
+    out.reals.push_back(*real);
   }
-  return sawValue ? type : ColumnType::Text;
+  if (!sawValue) return TypedColumn{};
+  return out;
 }
+
+ColumnType inferType(const CsvRecords& data, std::size_t column) { return readColumn(data, column).type; }
 
 namespace {
 
@@ -57,15 +89,15 @@ struct KeyedRecord {
   std::size_t record;
 };
 
-// The repeats among the keys of the non-empty cells; readKey gives a cell's key, or nothing
-// for a cell stored as NULL.
-template <class Key, class ReadKey>
-Duplicates findRepeats(const CsvRecords& data, std::size_t column, ReadKey readKey) {
+// The repeats among the keys of the non-empty cells; keyOf(i) gives the key of record i's
+// cell, or nothing for a cell stored as NULL.
+template <class Key, class KeyOf>
+Duplicates findRepeats(const CsvRecords& data, std::size_t column, KeyOf keyOf) {
   Duplicates out;
   std::vector<KeyedRecord<Key>> keys;
   keys.reserve(data.size());
   for (std::size_t i = 0; i < data.size(); ++i) {
-    std::optional<Key> key = readKey(cellOf(data[i], column));
+    std::optional<Key> key = keyOf(i);
     if (key) {
       keys.push_back({*key, i});
     } else {
@@ -90,6 +122,12 @@ Duplicates findRepeats(const CsvRecords& data, std::size_t column, ReadKey readK
   return out;
 }
 
+// The keys of the cells as they are read: by readKey(trimmed cell).
+template <class Key, class ReadKey>
+Duplicates findRepeatsOfCells(const CsvRecords& data, std::size_t column, ReadKey readKey) {
+  return findRepeats<Key>(data, column, [&](std::size_t i) { return readKey(cellOf(data[i], column)); });
+}
+
 std::optional<std::string_view> textKey(std::string_view cell) {
   if (cell.empty()) return std::nullopt;
   return cell;
@@ -105,15 +143,38 @@ std::optional<double> realKey(std::string_view cell) {
 
 Duplicates duplicates(const CsvRecords& data, std::size_t column, ColumnType type) {
   switch (type) {
-    case ColumnType::Integer: return findRepeats<int64_t>(data, column, readInteger);
-    case ColumnType::Real: return findRepeats<double>(data, column, realKey);
+    case ColumnType::Integer: return findRepeatsOfCells<int64_t>(data, column, readInteger);
+    case ColumnType::Real: return findRepeatsOfCells<double>(data, column, realKey);
     case ColumnType::Text: break;
   }
-  return findRepeats<std::string_view>(data, column, textKey);
+  return findRepeatsOfCells<std::string_view>(data, column, textKey);
+}
+
+Duplicates duplicates(const CsvRecords& data, std::size_t column, const TypedColumn& values) {
+  auto present = [&](std::size_t i) { return !cellOf(data[i], column).empty(); };
+  switch (values.type) {
+    case ColumnType::Integer:
+      return findRepeats<int64_t>(data, column, [&](std::size_t i) -> std::optional<int64_t> {
+        if (!present(i)) return std::nullopt;
+        return values.integers[i];
+      });
+    case ColumnType::Real:
+      return findRepeats<double>(data, column, [&](std::size_t i) -> std::optional<double> {
+        if (!present(i) || std::isnan(values.reals[i])) return std::nullopt;
+        return values.reals[i];
+      });
+    case ColumnType::Text: break;
+  }
+  return findRepeatsOfCells<std::string_view>(data, column, textKey);
 }
 
 bool unique(const CsvRecords& data, std::size_t column, ColumnType type) {
   Duplicates found = duplicates(data, column, type);
+  return found.empty == 0 && found.count == 0;
+}
+
+bool unique(const CsvRecords& data, std::size_t column, const TypedColumn& values) {
+  Duplicates found = duplicates(data, column, values);
   return found.empty == 0 && found.count == 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "core/db/csv_reader.h"
 
@@ -26,6 +27,17 @@ std::string_view cellOf(CsvRecord record, std::size_t column);
 // non-empty cell.
 ColumnType inferType(const CsvRecords& data, std::size_t column);
 
+// A column read once: its type and, in an INTEGER or REAL column, the number of each cell, so
+// that the key checks and the insert never read a number from text again.
+struct TypedColumn {
+  ColumnType type = ColumnType::Text;
+  // One value per data record in an INTEGER column (integers) or a REAL column (reals); the
+  // value of an empty or missing cell is 0 and unused. Both are empty in a TEXT column.
+  std::vector<int64_t> integers;
+  std::vector<double> reals;
+};
+TypedColumn readColumn(const CsvRecords& data, std::size_t column);
+
 // Key checks compare cells as the column stores them: as integers in an INTEGER column
 // (so 7, 07 and +7 are one value, as the table's key would see them), as doubles in a REAL
 // column (a NaN, stored as NULL, counts as empty), as trimmed text otherwise.
@@ -35,9 +47,12 @@ struct Duplicates {
   int64_t empty = 0;  // records whose cell is empty or missing
 };
 Duplicates duplicates(const CsvRecords& data, std::size_t column, ColumnType type);
+// The same from the numbers read already (values read from this column of data).
+Duplicates duplicates(const CsvRecords& data, std::size_t column, const TypedColumn& values);
 
 // True when every record has a non-empty value in column and no value repeats.
 bool unique(const CsvRecords& data, std::size_t column, ColumnType type);
+bool unique(const CsvRecords& data, std::size_t column, const TypedColumn& values);
 
 // A cell as it is stored: NULL for an empty cell, a number in INTEGER and REAL columns,
 // otherwise the trimmed text (a view into the cell).

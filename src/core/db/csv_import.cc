@@ -6,19 +6,14 @@
 
 #include "core/db/csv_columns.h"
 #include "core/db/csv_info.h"
+#include "core/db/csv_insert.h"
 #include "core/db/csv_reader.h"
-#include "core/db/prepared_statement.h"
 #include "core/db/statement.h"
 #include "core/db/unicode.h"
 
 namespace tovrel::db {
 
-namespace {
-
 // Names come from the cell and need not be valid UTF-8; JSON text must be.
-
-}  // namespace
-
 void to_json(nlohmann::json& out, const CsvResult& result) {
   nlohmann::json columns = nlohmann::json::array();
   for (const std::string& column : result.columns) columns.push_back(jsonSafeText(column));
@@ -58,12 +53,12 @@ std::size_t findColumn(const std::vector<std::string>& columns, std::string_view
 
 // Chooses the key column (kNoColumn for none) or gives the error that refuses the pk.
 std::optional<Error> chooseKey(const std::map<std::string, std::string>& info, const std::vector<std::string>& columns,
-                               const std::vector<ColumnType>& types, const CsvRecords& data, std::size_t& key) {
+                               const std::vector<TypedColumn>& types, const CsvRecords& data, std::size_t& key) {
   key = kNoColumn;
   auto pk = info.find("pk");
   if (pk == info.end()) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      if (equalIgnoringCase(columns[i], "id") && types[i] == ColumnType::Integer && unique(data, i, types[i])) {
+      if (equalIgnoringCase(columns[i], "id") && types[i].type == ColumnType::Integer && unique(data, i, types[i])) {
         key = i;
         break;
       }
@@ -87,39 +82,15 @@ std::optional<Error> chooseKey(const std::map<std::string, std::string>& info, c
 
 // Runs the CREATE and the inserts inside the caller's transaction.
 // REQUIRES: the DB lock is held and a transaction is open.
-std::optional<Error> createAndInsert(sqlite3* conn, const CsvResult& plan, const std::vector<ColumnType>& types,
-                                     const CsvRecords& data) {
-  auto sqlError = [&](int rc) { return loadError("sql", cleanMessage(conn, rc)); };
+std::optional<Error> createAndInsert(sqlite3* conn, const CsvResult& plan, const std::vector<TypedColumn>& types,
+                                     std::size_t key, const CsvRecords& data) {
   if (int rc = sqlite3_exec(conn, plan.createSql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
-    return sqlError(rc);
+    return loadError("sql", cleanMessage(conn, rc));
   }
-  std::string insertSql = "INSERT INTO " + quoteIdent(plan.table) + " VALUES (";
-  for (std::size_t i = 0; i < types.size(); ++i) insertSql += i == 0 ? "?" : ", ?";
-  insertSql += ")";
-  Result<PreparedStatement> prepared = prepareStatement(conn, insertSql);
-  if (!prepared) return loadError("sql", prepared.error());
-  sqlite3_stmt* raw = prepared->get();
-  for (std::size_t row = 0; row < data.size(); ++row) {
-    CsvRecord record = data[row];
-    for (std::size_t column = 0; column < types.size(); ++column) {
-      int parameter = static_cast<int>(column) + 1;
-      CellValue value = convert(column < record.size() ? record[column] : std::string_view(), types[column]);
-      int rc = SQLITE_OK;
-      if (auto* integer = std::get_if<int64_t>(&value)) {
-        rc = sqlite3_bind_int64(raw, parameter, *integer);
-      } else if (auto* real = std::get_if<double>(&value)) {
-        rc = sqlite3_bind_double(raw, parameter, *real);
-      } else if (auto* text = std::get_if<std::string_view>(&value)) {
-        // SQLITE_STATIC: the text lives in the CSV text or the records, both of which
-        // outlive the statement.
-        rc = sqlite3_bind_text64(raw, parameter, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
-      } else {
-        rc = sqlite3_bind_null(raw, parameter);
-      }
-      if (rc != SQLITE_OK) return sqlError(rc);
-    }
-    if (int rc = sqlite3_step(raw); rc != SQLITE_DONE) return sqlError(rc);
-    sqlite3_reset(raw);
+  // An INTEGER key column is the table's INTEGER PRIMARY KEY: its values are the rowids.
+  const std::size_t rowidKey = key != kNoColumn && types[key].type == ColumnType::Integer ? key : kNoRowidKey;
+  if (Result<void> inserted = insertRecords(conn, plan.table, data, types, rowidKey); !inserted) {
+    return loadError("sql", inserted.error());
   }
   return std::nullopt;
 }
@@ -127,7 +98,7 @@ std::optional<Error> createAndInsert(sqlite3* conn, const CsvResult& plan, const
 // Runs the load in one transaction; rolls back (without a time limit) on any failure.
 // REQUIRES: the DB lock is held.
 std::optional<Error> runLoad(sqlite3* conn, std::chrono::milliseconds timeLimit, const CsvResult& plan,
-                             const std::vector<ColumnType>& types, const CsvRecords& data) {
+                             const std::vector<TypedColumn>& types, std::size_t key, const CsvRecords& data) {
   if (conn == nullptr) return loadError("sql", "database is closed");
   std::optional<Error> failure;
   {
@@ -135,7 +106,7 @@ std::optional<Error> runLoad(sqlite3* conn, std::chrono::milliseconds timeLimit,
     if (int rc = sqlite3_exec(conn, "BEGIN", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
       return loadError("sql", cleanMessage(conn, rc));  // no transaction of ours to roll back
     }
-    failure = createAndInsert(conn, plan, types, data);
+    failure = createAndInsert(conn, plan, types, key, data);
     if (!failure) {
       if (int rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         failure = loadError("sql", cleanMessage(conn, rc));
@@ -169,10 +140,11 @@ LoadOutcome loadCsv(Db& db, std::string_view info, std::string_view text) {
   data.dropFirst();
   plan.rows = static_cast<int64_t>(data.size());
 
-  std::vector<ColumnType> types;
+  // Each column's numbers are read here once; the key checks and the inserts use them.
+  std::vector<TypedColumn> types;
   for (std::size_t i = 0; i < plan.columns.size(); ++i) {
-    types.push_back(inferType(data, i));
-    plan.types.emplace_back(typeName(types.back()));
+    types.push_back(readColumn(data, i));
+    plan.types.emplace_back(typeName(types.back().type));
   }
   std::size_t key = kNoColumn;
   if (auto refused = chooseKey(options, plan.columns, types, data, key)) return failed(std::move(*refused));
@@ -187,7 +159,8 @@ LoadOutcome loadCsv(Db& db, std::string_view info, std::string_view text) {
   plan.createSql += ")";
 
   std::chrono::milliseconds timeLimit = db.timeLimit();
-  std::optional<Error> failure = db.locked([&](sqlite3* conn) { return runLoad(conn, timeLimit, plan, types, data); });
+  std::optional<Error> failure =
+      db.locked([&](sqlite3* conn) { return runLoad(conn, timeLimit, plan, types, key, data); });
   if (failure) return failed(std::move(*failure));
   return LoadOutcome{std::move(plan), std::nullopt};
 }

@@ -8,11 +8,16 @@
 
 namespace tovrel::db {
 
-// One run of the reader over one text. Positions are byte offsets into text_.
+// One run of the reader over one text. Positions are byte offsets into text_. The steps give
+// the position they reached, or kFailed after they stored the error in failure_: a field
+// costs no error value on the way.
 class CsvParser {
  public:
   CsvParser(std::string_view text, const CsvReaderOptions& options)
-      : text_(text), separator_(options.separator), skipLeadingSpace_(options.skipLeadingSpace) {
+      : text_(text),
+        separator_(options.separator),
+        oneByteSeparator_(options.separator.size() == 1),
+        skipLeadingSpace_(options.skipLeadingSpace) {
     stops_.fill(false);
     stops_[static_cast<unsigned char>(separator_[0])] = true;
     stops_['"'] = true;
@@ -26,16 +31,18 @@ class CsvParser {
         pos += blank;
         continue;
       }
-      auto next = readRecord(pos);
-      if (!next) return fail(next.error());
-      if (out_.starts_.size() == 1) reserveLike(*next - pos);
-      pos = *next;
+      std::size_t next = readRecord(pos);
+      if (next == kFailed) return std::move(failure_);
+      if (out_.starts_.size() == 1) reserveLike(next - pos);
+      pos = next;
       out_.starts_.push_back(out_.fields_.size());
     }
     return std::move(out_);
   }
 
  private:
+  static constexpr std::size_t kFailed = std::string_view::npos;
+
   // The length of an empty line (LF, CR LF, or a CR that ends the text) at pos, or 0.
   std::size_t blankLineLength(std::size_t pos) const {
     if (text_[pos] == '\n') return 1;
@@ -53,28 +60,35 @@ class CsvParser {
     out_.fields_.reserve(std::min(out_.fields_.size() * records, text_.size() / 2 + 1));
   }
 
-  bool separatorAt(std::size_t pos) const { return text_.compare(pos, separator_.size(), separator_) == 0; }
+  // REQUIRES: pos < text_.size().
+  bool separatorAt(std::size_t pos) const {
+    if (oneByteSeparator_) return text_[pos] == separator_[0];
+    return text_.compare(pos, separator_.size(), separator_) == 0;
+  }
 
   // Reads the record that starts at pos; gives the position after its line end.
-  Result<std::size_t> readRecord(std::size_t pos) {
+  std::size_t readRecord(std::size_t pos) {
+    const std::size_t size = text_.size();
     for (;;) {
       if (skipLeadingSpace_) pos = skipSpace(pos);
-      auto end = (pos < text_.size() && text_[pos] == '"') ? readQuoted(pos) : readUnquoted(pos);
-      if (!end) return end;
-      pos = *end;
-      if (pos < text_.size() && text_[pos] != '\n' && text_[pos] != '\r') {
+      pos = (pos < size && text_[pos] == '"') ? readQuoted(pos) : readUnquoted(pos);
+      if (pos == kFailed) return kFailed;
+      if (pos < size && text_[pos] != '\n' && text_[pos] != '\r') {
         pos += separator_.size();  // the field ended at a separator: another field follows
         continue;
       }
       // The record ends here: at the end of the text, at LF, or at CR LF or a final CR.
-      if (pos < text_.size() && text_[pos] == '\r') ++pos;
-      if (pos < text_.size()) ++pos;
+      if (pos < size && text_[pos] == '\r') ++pos;
+      if (pos < size) ++pos;
       return pos;
     }
   }
 
   std::size_t skipSpace(std::size_t pos) const {
-    while (pos < text_.size() && text_[pos] != '\n' && !separatorAt(pos)) {
+    while (pos < text_.size()) {
+      const auto byte = static_cast<unsigned char>(text_[pos]);
+      if (byte > ' ' && byte < 0x80) break;  // printable ASCII: no white space, whatever it is
+      if (byte == '\n' || separatorAt(pos)) break;
       std::size_t length = whiteSpaceLengthAt(text_, pos);
       if (length == 0) break;
       pos += length;
@@ -84,31 +98,32 @@ class CsvParser {
 
   // An unquoted field from pos; gives the position of what ended it: a separator, the LF
   // or the CR before it, or the end of the text.
-  Result<std::size_t> readUnquoted(std::size_t start) {
-    std::size_t pos = start;
+  std::size_t readUnquoted(std::size_t start) {
+    const char* text = text_.data();
     const std::size_t size = text_.size();
+    std::size_t pos = start;
     for (;; ++pos) {
-      while (pos < size && !stops_[static_cast<unsigned char>(text_[pos])]) ++pos;
-      if (pos == size || text_[pos] == '\n') {
-        if (pos > start && text_[pos - 1] == '\r') --pos;  // CR LF, or a CR that ends the text
+      while (pos < size && !stops_[static_cast<unsigned char>(text[pos])]) ++pos;
+      if (pos == size || text[pos] == '\n') {
+        if (pos > start && text[pos - 1] == '\r') --pos;  // CR LF, or a CR that ends the text
         break;
       }
-      if (text_[pos] == '"') return errorAt(pos, "bare \" in non-quoted field");
+      if (text[pos] == '"') return failAt(pos, "bare \" in non-quoted field");
       if (separatorAt(pos)) break;
     }
-    out_.fields_.push_back(text_.substr(start, pos - start));
+    out_.fields_.emplace_back(text + start, pos - start);
     return pos;
   }
 
   // A quoted field whose opening quote is at open; gives the position after the closing
   // quote, which must be a separator, a line end or the end of the text.
-  Result<std::size_t> readQuoted(std::size_t open) {
+  std::size_t readQuoted(std::size_t open) {
     std::size_t pos = open + 1;
     bool doubledQuotes = false;
     std::size_t close;
     for (;;) {
       close = text_.find('"', pos);
-      if (close == std::string_view::npos) return errorAt(open, "quoted field not closed");
+      if (close == std::string_view::npos) return failAt(open, "quoted field not closed");
       if (close + 1 < text_.size() && text_[close + 1] == '"') {
         doubledQuotes = true;
         pos = close + 2;
@@ -123,7 +138,7 @@ class CsvParser {
     if (after == text_.size() || text_[after] == '\n') return after;
     if (text_[after] == '\r' && (after + 1 == text_.size() || text_[after + 1] == '\n')) return after;
     if (separatorAt(after)) return after;
-    return errorAt(after, "text after the closing \" of a quoted field");
+    return failAt(after, "text after the closing \" of a quoted field");
   }
 
   // content with every "" turned into ", copied into the records' own storage.
@@ -140,7 +155,8 @@ class CsvParser {
     return {begin, length};
   }
 
-  tovrel::Failure errorAt(std::size_t pos, std::string_view what) const {
+  // Stores the error at pos: "line L, column C: what".
+  std::size_t failAt(std::size_t pos, std::string_view what) {
     std::string_view before = text_.substr(0, pos);
     std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
     std::size_t lineStart = before.rfind('\n');
@@ -149,15 +165,18 @@ class CsvParser {
     for (std::size_t i = lineStart; i < pos; ++i) {
       if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;  // count characters
     }
-    return fail("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + std::string(what));
+    failure_ = fail("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + std::string(what));
+    return kFailed;
   }
 
   std::string_view text_;
   std::string_view separator_;
+  bool oneByteSeparator_;
   bool skipLeadingSpace_;
   std::array<bool, 256> stops_;  // bytes that can end an unquoted field
   CsvRecords out_;
   std::size_t unescapedUsed_ = 0;
+  tovrel::Failure failure_;  // the error, once a step gave kFailed
 };
 
 Result<CsvRecords> readCsv(std::string_view text, const CsvReaderOptions& options) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,48 @@ TEST(CsvNumbers, ReadDoubles) {
   }
 }
 
+TEST(CsvNumbers, ReadIntegersOfEveryLength) {
+  // Up to 18 digits take a path without range checks; 19 digits need them.
+  struct Case {
+    const char* text;
+    std::optional<int64_t> value;
+  };
+  const Case cases[] = {
+      {"999999999999999999", 999999999999999999},
+      {"-999999999999999999", -999999999999999999},
+      {"1000000000000000000", 1000000000000000000},
+      {"-1000000000000000000", -1000000000000000000},
+      {"0000000000000000001", 1},
+      {"00000000000000000000000000042", 42},
+      {"99999999999999999x", std::nullopt},
+      {"9999999999999999999", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readInteger(c.text), c.value) << c.text;
+}
+
+TEST(CsvNumbers, ReadDecimalsAsStrtodDoes) {
+  // Decimals of every digit count and point position around the short path's limit of 15
+  // digits, against the C library's correctly rounded reading.
+  std::mt19937_64 random(7);
+  for (int digits = 1; digits <= 18; ++digits) {
+    for (int point = 0; point <= digits; ++point) {
+      for (int round = 0; round < 20; ++round) {
+        std::string text = round % 3 == 0 ? "-" : "";
+        for (int i = 0; i < digits; ++i) {
+          if (i == point) text += '.';
+          text += static_cast<char>('0' + random() % 10);
+        }
+        if (point == digits) text += '.';
+        auto value = readDouble(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        double expected = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(*value, expected) << text;
+        EXPECT_EQ(std::signbit(*value), std::signbit(expected)) << text;
+      }
+    }
+  }
+}
+
 TEST(CsvColumns, InfersTheColumnType) {
   struct Case {
     std::vector<const char*> cells;
@@ -130,6 +175,50 @@ TEST(CsvColumns, UniqueNeedsEveryRecordToHoldADistinctValue) {
   EXPECT_FALSE(unique(Column({"1", "2", "1"}).records(), 1, ColumnType::Integer));
   EXPECT_FALSE(unique(Column({"7", "07"}).records(), 1, ColumnType::Integer));
   EXPECT_TRUE(unique(Column({"7", "07"}).records(), 1, ColumnType::Text));
+}
+
+TEST(CsvColumns, ReadsEachCellsNumberOnce) {
+  Column integers({"1", " -7 ", "", nullptr, "+3"});
+  TypedColumn read = readColumn(integers.records(), 1);
+  EXPECT_EQ(read.type, ColumnType::Integer);
+  EXPECT_EQ(read.integers, (std::vector<int64_t>{1, -7, 0, 0, 3}));
+  EXPECT_TRUE(read.reals.empty());
+
+  // The integers before the first real are read again as doubles: -0 stays negative zero.
+  Column reals({"-0", "", "3", "2.5", "1e3", nullptr});
+  read = readColumn(reals.records(), 1);
+  EXPECT_EQ(read.type, ColumnType::Real);
+  EXPECT_EQ(read.reals, (std::vector<double>{0, 0, 3, 2.5, 1000, 0}));
+  EXPECT_TRUE(std::signbit(read.reals[0]));
+  EXPECT_TRUE(read.integers.empty());
+
+  for (const std::vector<const char*>& cells : {std::vector<const char*>{"1", "2.5", "x"}, {"", nullptr}}) {
+    read = readColumn(Column(cells).records(), 1);
+    EXPECT_EQ(read.type, ColumnType::Text);
+    EXPECT_TRUE(read.integers.empty() && read.reals.empty());
+  }
+}
+
+TEST(CsvColumns, KeyChecksOnReadNumbersAgreeWithThoseOnCells) {
+  const std::vector<std::vector<const char*>> columns = {
+      {"3", "07", "1", "+7", "7"},
+      {"1", "2", "3", ""},
+      {"3", "2", "1"},
+      {"2.5", "1", "1.0", "inf", "Infinity", "NaN"},
+      {"0", "-0.0"},
+      {"5", nullptr, "5"},
+      {"x", "y", "x"},
+  };
+  for (const std::vector<const char*>& cells : columns) {
+    Column column(cells);
+    TypedColumn read = readColumn(column.records(), 1);
+    Duplicates fromCells = duplicates(column.records(), 1, read.type);
+    Duplicates fromNumbers = duplicates(column.records(), 1, read);
+    EXPECT_EQ(fromNumbers.value, fromCells.value) << cells[0];
+    EXPECT_EQ(fromNumbers.count, fromCells.count) << cells[0];
+    EXPECT_EQ(fromNumbers.empty, fromCells.empty) << cells[0];
+    EXPECT_EQ(unique(column.records(), 1, read), unique(column.records(), 1, read.type)) << cells[0];
+  }
 }
 
 TEST(CsvColumns, ConvertsCellsToStoredValues) {

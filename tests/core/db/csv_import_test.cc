@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/db/db.h"
@@ -96,6 +97,25 @@ TEST_F(CsvImport, ChoosesThePrimaryKey) {
     EXPECT_EQ(result.primaryKey, c.primaryKey) << c.info << " " << c.text;
     EXPECT_EQ(json(result).contains("primaryKey"), *c.primaryKey != '\0');
   }
+}
+
+TEST_F(CsvImport, LoadsManyRecordsWithTheirTypedValues) {
+  // More records than one insert statement takes, ids numbered with a jump and a step back.
+  std::string text = "id,quantity,price,name\n";
+  json expected = json::array();
+  for (int i = 1; i <= 200; ++i) {
+    const int id = i <= 100 ? i : i == 150 ? 120 : i + 1000;
+    text += std::to_string(id) + "," + std::to_string(i % 7) + "," + std::to_string(i) + ".25, name " +
+            std::to_string(i) + "\n";
+    expected.push_back(json::array({id, i % 7, i + 0.25, "name " + std::to_string(i)}));
+  }
+  CsvResult result = load("table=t", text);
+  EXPECT_EQ(result.primaryKey, "id");
+  EXPECT_EQ(result.rows, 200);
+  json rows = query("SELECT id, quantity, price, name FROM t ORDER BY rowid");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(query("SELECT count(*) FROM t WHERE rowid = id AND typeof(price) = 'real'"), json::parse("[[200]]"));
 }
 
 TEST_F(CsvImport, RefusesBadCellsBeforeTouchingTheDatabase) {
