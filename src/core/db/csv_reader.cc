@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/db/large_buffer.h"
 #include "core/db/unicode.h"
 
 namespace tovrel::db {
@@ -53,11 +54,14 @@ class CsvParser {
 
   // Makes room for as many records as the text holds if they are all as long as the first
   // (recordBytes long), so that the field list rarely grows by copying. An overestimate
-  // costs address space only; the field estimate is capped at half the text's size.
+  // costs address space only; the field estimate is capped at half the text's size. The
+  // lists of a large text are filled in one go: huge pages spare most of the page faults.
   void reserveLike(std::size_t recordBytes) {
     std::size_t records = text_.size() / recordBytes + 1;
     out_.starts_.reserve(records + 1);
     out_.fields_.reserve(std::min(out_.fields_.size() * records, text_.size() / 2 + 1));
+    adviseHugePages(out_.starts_.data(), out_.starts_.capacity() * sizeof(std::size_t));
+    adviseHugePages(out_.fields_.data(), out_.fields_.capacity() * sizeof(std::string_view));
   }
 
   // REQUIRES: pos < text_.size().
