@@ -5,8 +5,9 @@
 //
 // ResolveLibs: a front matter pinning lodash-es, preact and d3-array and the specifiers
 // lodash-es, preact, preact/hooks and d3-array. The first call builds the four modules into the
-// cache (its time is printed for orientation); then 30 calls find all four cached and answer
-// them as base64, measured as the page calls the service (POST /api/call, the answer parsed).
+// cache, and internmap, which d3-array's module leaves to the page (its time is printed for
+// orientation); then the calls find all of them cached and answer them as base64, measured as
+// the page calls the service (POST /api/call, the answer parsed).
 // Reference: the same number of AppVersion calls, the cost of one call to the service.
 // Target: < 20 ms.
 //
@@ -91,13 +92,16 @@ function cellsText() {
   return frontMatter + '\n' + parts.join('\n');
 }
 
-/** Embedded blocks of random bundles whose bodies add up to about totalBytes of file text. */
+/**
+ * Embedded blocks of random bundles whose bodies add up to about totalBytes of file text. Each
+ * begins with the line that names its externals, as the modules this version builds and saves do.
+ */
 function embeddedText(totalBytes, count) {
   let text = '\n<!-- tovrelkit:embedded -->\n';
   // base64 of incompressible bytes is 4/3 of their size, plus a line feed every 76 characters.
   const bundleBytes = Math.floor(((totalBytes / count) * 3) / 4 / (77 / 76));
   for (let index = 0; index < count; index++) {
-    const bundle = randomBytes(bundleBytes);
+    const bundle = Buffer.concat([Buffer.from('/* tovrelkit:externals [] */\n'), randomBytes(bundleBytes)]);
     const sha = createHash('sha256').update(bundle).digest('hex');
     const body = gzipSync(bundle, { level: 9 })
       .toString('base64')
@@ -131,8 +135,10 @@ async function main() {
     const buildStart = performance.now();
     const built = await resolve();
     const buildMillis = performance.now() - buildStart;
-    if (Object.keys(built.errors).length > 0 || Object.keys(built.modules).length !== specifiers.length) {
-      throw new Error(`ResolveLibs did not give the four modules: ${JSON.stringify(built.errors)}`);
+    // Besides the four, the page gets internmap, which d3-array's module leaves to it.
+    const wantedModules = [...specifiers, 'internmap'];
+    if (Object.keys(built.errors).length > 0 || !wantedModules.every((specifier) => specifier in built.modules)) {
+      throw new Error(`ResolveLibs did not give the modules: ${JSON.stringify(built.errors)}`);
     }
     const moduleBytes = Object.values(built.modules).reduce((sum, base64) => sum + Buffer.from(base64, 'base64').length, 0);
     const pid = server.child.pid;
@@ -140,7 +146,8 @@ async function main() {
     const reference = await timeCalls(resolveRounds, () => callService(server, 'AppVersion'), pid);
     const resolveMedian = median(resolved.times);
     console.log(
-      `ResolveLibs of four cached libraries (${specifiers.join(', ')}; ${Math.round(moduleBytes / 1024)} KiB of modules), ` +
+      `ResolveLibs of four cached libraries (${specifiers.join(', ')}, with ${Object.keys(built.modules).join(', ')} in the answer; ` +
+        `${Math.round(moduleBytes / 1024)} KiB of modules), ` +
         `${resolveRounds} calls: ${summary(resolved.times)}; target < ${targetResolveMillis} ms: ${resolveMedian < targetResolveMillis ? 'ok' : 'MISSED'}`,
     );
     console.log(

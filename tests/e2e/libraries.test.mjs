@@ -3,7 +3,8 @@
 // cell's box offers it, Add pins its latest version and the cell runs. The libraries dialog lists
 // what the document pins, looks up newer versions, updates one and removes another. The saved
 // file carries the built libraries, and opens and runs where the cache is empty and neither
-// server answers any more.
+// server answers any more. A cell renders with preact and its hooks from preact/hooks, which share
+// one preact.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,6 +24,26 @@ const document =
   fence('js', "import { extent } from 'd3-array';\nconsole.log(extent([3, 1, 4, 1, 5]).join('..'));") +
   '\n' +
   fence('js', "import { chunk } from 'lodash-es';\nconsole.log(JSON.stringify(chunk([1, 2, 3, 4, 5], 2)));");
+
+// A cell renders with preact and keeps state with preact/hooks: the page must give both the one
+// preact (a hooks module with a copy of its own fails: "Cannot read properties of undefined").
+const preactDocument =
+  '---\nlibs:\n  preact: 10.25.4\n---\n\n' +
+  fence(
+    'js',
+    "import { h, render } from 'preact';\nimport { useState } from 'preact/hooks';\n" +
+      'function Counter() {\n  const [count, setCount] = useState(1);\n' +
+      "  return h('button', { id: 'counter', onClick: () => setCount(count + 1) }, `count ${count}`);\n}\n" +
+      "render(h(Counter), document.body);\nconsole.log('rendered');",
+  );
+
+/** The page frame of the active document, as a playwright frame. @param {Page} page */
+async function activePageFrame(page) {
+  return until(async () => {
+    const handle = await page.locator('iframe[title="Page"].shown').elementHandle({ timeout: 1_000 });
+    return (await handle?.contentFrame()) ?? undefined;
+  }, 'the page frame of the active document');
+}
 
 /** The log entries under a cell, as text. @param {Locator} cell */
 async function logTexts(cell) {
@@ -58,11 +79,48 @@ function libraryRow(page, name) {
 
 const cdn = await startCdn();
 const registry = await startRegistry();
-const caches = [mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-cache-')), mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-cache-'))];
+const caches = [
+  mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-cache-')),
+  mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-cache-')),
+  mkdtempSync(join(tmpdir(), 'tovrelkit-e2e-cache-')),
+];
 after(async () => {
   await cdn.stop();
   await registry.stop();
   for (const cache of caches) rmSync(cache, { recursive: true, force: true });
+});
+
+test('a cell renders with preact and keeps state with preact/hooks: one preact for both', { timeout: 120_000 }, async () => {
+  const app = await App.start({
+    ...withDocument('preact.tovrel', preactDocument),
+    env: { XDG_CACHE_HOME: caches[2], TOVRELKIT_NPM_REGISTRY: registry.url, TOVRELKIT_CDN: cdn.url },
+  });
+  try {
+    const page = await app.openPage();
+    await ui.tab(page, 'preact.tovrel').waitFor();
+    await runAll(page);
+    const cell = codeCells(page, 'js').nth(0);
+    assert.equal(await statusOf(cell), 'ok', await cell.innerText());
+    assert.deepEqual(await logTexts(cell), ['rendered']);
+
+    await cell.getByRole('button', { name: 'Page ↗' }).click();
+    const frame = await activePageFrame(page);
+    const counter = frame.locator('#counter');
+    assert.equal(await counter.innerText(), 'count 1');
+    await counter.click();
+    await until(async () => (await counter.innerText()) === 'count 2', 'the state to change on a click');
+
+    // preact's code was fetched for its own module only: the hooks module did not take a copy.
+    const preactFiles = cdn.requests.filter((path) => /^\/preact@10\.25\.4\/es2022\/dist\/preact\./.test(path));
+    assert.equal(preactFiles.length, 1, preactFiles.join(', '));
+    app.assertNoConsoleErrors();
+  } catch (error) {
+    const output = app.server?.output().trim();
+    if (output && error instanceof Error) error.message += `\n--- tovrelkit stderr ---\n${output}`;
+    throw error;
+  } finally {
+    await app.close();
+  }
 });
 
 test(
@@ -130,7 +188,8 @@ test(
       assert.match(saved, /^---\ntitle: Libraries\nlibs:\n {2}d3-array: 3\.2\.4\n {2}lodash-es: 4\.17\.21\n---\n/);
       assert.match(saved, /<!-- tovrelkit:embedded -->/);
       const blocks = [...saved.matchAll(/^```tovrelkit-lib key=(\S+) sha256=[0-9a-f]{64}/gm)].map((match) => match[1]);
-      assert.deepEqual(blocks, ['d3-array@3.2.4', 'lodash-es@4.17.21']);
+      // d3-array's dependency internmap, not pinned, travels as the module the page loads for it.
+      assert.deepEqual(blocks, ['d3-array@3.2.4', 'internmap@2.0.3', 'lodash-es@4.17.21']);
       savedText = saved;
       app.assertNoConsoleErrors();
     } catch (error) {
@@ -160,7 +219,11 @@ test(
       await ui.tab(page, 'libs.tovrel').waitFor();
       await runAll(page);
       await assertBothCellsRan(page);
-      assert.deepEqual(readdirSync(join(caches[1], 'Tovrelkit', 'libs')).sort(), ['d3-array@3.2.4.mjs', 'lodash-es@4.17.21.mjs']);
+      assert.deepEqual(readdirSync(join(caches[1], 'Tovrelkit', 'libs', 'v2')).sort(), [
+        'd3-array@3.2.4.mjs',
+        'internmap@2.0.3.mjs',
+        'lodash-es@4.17.21.mjs',
+      ]);
       assert.equal(await ui.tabIsDirty(page, 'libs.tovrel'), false, 'the opened file shows no embedded blocks to change');
       offline.assertNoConsoleErrors();
     } catch (error) {

@@ -17,21 +17,44 @@ import (
 type FetchFunc func(ctx context.Context, address string) ([]byte, error)
 
 // Bundle builds one library into a single minified ES module: the bundler starts at the
-// library's entry address on the CDN and loads everything it imports through fetch. The
-// first fetch error of the build is its error; else the bundler's first error; else the
-// module (a style sheet the bundler gathers from imported CSS files is dropped).
+// library's entry address on the CDN and loads everything it imports through fetch, except the
+// imports that stay external (externals.go), which the module keeps as bare imports and names in
+// its first line. The first fetch error of the build is its error; else the bundler's first
+// error; else the module (a style sheet the bundler gathers from imported CSS files is dropped).
 func Bundle(ctx context.Context, cdn string, spec protocol.LibSpec, fetch FetchFunc) ([]byte, error) {
+	bundled := map[string]bool{}
+	for {
+		kept := newExternals(ctx, cdn, spec, fetch, bundled)
+		module, err := bundleOnce(ctx, cdn, spec, fetch, kept)
+		if err != nil || !kept.conflictingSpecifiers(bundled) {
+			return module, err
+		}
+		// One package at two versions: built again with that package bundled (each round adds
+		// at least one specifier to bundled, so this ends).
+	}
+}
+
+// bundleOnce runs the bundler once, with the externals kept decides.
+func bundleOnce(ctx context.Context, cdn string, spec protocol.LibSpec, fetch FetchFunc, kept *externals) ([]byte, error) {
 	var firstMu sync.Mutex
 	var firstFetchErr error
 	plugin := api.Plugin{Name: "http", Setup: func(build api.PluginBuild) {
 		// The entry point, and absolute addresses wherever they are imported.
 		build.OnResolve(api.OnResolveOptions{Filter: `^https?://`},
 			func(args api.OnResolveArgs) (api.OnResolveResult, error) {
+				if args.Kind != api.ResolveEntryPoint {
+					if specifier, external := kept.external(args.Importer, args.Path); external {
+						return api.OnResolveResult{Path: specifier, External: true}, nil
+					}
+				}
 				return api.OnResolveResult{Path: args.Path, Namespace: "http"}, nil
 			})
 		// Imports inside fetched modules.
 		build.OnResolve(api.OnResolveOptions{Filter: `.*`, Namespace: "http"},
 			func(args api.OnResolveArgs) (api.OnResolveResult, error) {
+				if specifier, external := kept.external(args.Importer, args.Path); external {
+					return api.OnResolveResult{Path: specifier, External: true}, nil
+				}
 				address, err := resolveImport(args.Importer, args.Path)
 				return api.OnResolveResult{Path: address, Namespace: "http"}, err
 			})
@@ -74,7 +97,7 @@ func Bundle(ctx context.Context, cdn string, spec protocol.LibSpec, fetch FetchF
 	}
 	for _, out := range result.OutputFiles {
 		if strings.HasSuffix(out.Path, ".js") {
-			return out.Contents, nil
+			return append([]byte(externalsHeader(kept.recordedKeys())), out.Contents...), nil
 		}
 	}
 	return nil, errors.New("the bundler produced no output")

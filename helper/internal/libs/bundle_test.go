@@ -5,7 +5,8 @@ import (
 	"fmt"
 	"net/http"
 	"net/http/httptest"
-	"regexp"
+	"slices"
+	"sort"
 	"strings"
 	"sync/atomic"
 	"testing"
@@ -15,9 +16,35 @@ import (
 	"tovrelkit/helper/internal/protocol"
 )
 
-// importStatement finds an import or re-export left in a bundle (there must be none: the
-// module is loaded from a data address, where nothing else can be found).
-var importStatement = regexp.MustCompile(`(^|[;}\s])(import|export\s*\*)\s*[{"'*\w]`)
+// renderWithHooks renders a component that keeps state with useState into a small stand-in of
+// the DOM, with render from "preact" and the hooks from "preact/hooks", then sets the state and
+// renders again. With a private copy of preact inside the hooks module, the hooks never learn
+// which component renders and useState fails.
+const renderWithHooks = `
+const { h, render } = await import('preact');
+class Node {
+  constructor(name, text) { this.nodeName = name; this.localName = name.toLowerCase(); this.nodeType = text === undefined ? 1 : 3; this.data = text; this.childNodes = []; this.parentNode = null; this.style = {}; this.attributes = {}; }
+  get firstChild() { return this.childNodes[0] ?? null; }
+  get nextSibling() { const s = this.parentNode?.childNodes; return s ? s[s.indexOf(this) + 1] ?? null : null; }
+  insertBefore(node, before) { node.parentNode?.removeChild(node); const i = before ? this.childNodes.indexOf(before) : -1; this.childNodes.splice(i < 0 ? this.childNodes.length : i, 0, node); node.parentNode = this; return node; }
+  appendChild(node) { return this.insertBefore(node, null); }
+  removeChild(node) { this.childNodes.splice(this.childNodes.indexOf(node), 1); node.parentNode = null; return node; }
+  remove() { this.parentNode?.removeChild(this); }
+  setAttribute(name, value) { this.attributes[name] = String(value); }
+  removeAttribute(name) { delete this.attributes[name]; }
+  addEventListener() {}
+  removeEventListener() {}
+  get textContent() { return this.nodeType === 3 ? this.data : this.childNodes.map((c) => c.textContent).join(''); }
+}
+globalThis.document = { createElement: (n) => new Node(n.toUpperCase()), createElementNS: (_, n) => new Node(n.toUpperCase()), createTextNode: (t) => new Node('#text', String(t)) };
+let setCount;
+function Counter() { const [count, set] = m.useState(1); setCount = set; return h('p', null, 'count ', count); }
+const root = new Node('DIV');
+render(h(Counter), root);
+setCount(2);
+await new Promise((resolve) => setTimeout(resolve, 20));
+console.log(root.textContent);
+`
 
 func TestBundle_RealPackagesRunInNode(t *testing.T) {
 	_, server := startCDN(t)
@@ -26,37 +53,47 @@ func TestBundle_RealPackagesRunInNode(t *testing.T) {
 		t.Fatal(err)
 	}
 	cases := []struct {
-		name   string
-		spec   protocol.LibSpec
-		script string
-		want   string
+		name      string
+		spec      protocol.LibSpec
+		externals []string // keys named in the module's first line
+		script    string
+		want      string
 	}{
-		{"lodash-es: hundreds of relative modules", protocol.LibSpec{Name: "lodash-es", Version: lodashVersion},
+		{"lodash-es: hundreds of relative modules", protocol.LibSpec{Name: "lodash-es", Version: lodashVersion}, []string{},
 			"console.log(JSON.stringify(m.chunk([1, 2, 3, 4, 5], 2)), typeof m.default.debounce)",
 			"[[1,2],[3,4],[5]] function"},
-		{"preact", protocol.LibSpec{Name: "preact", Version: preactVersion},
+		{"preact", protocol.LibSpec{Name: "preact", Version: preactVersion}, []string{},
 			"const v = m.h('p', {id: 'x'}, 'hi'); console.log(v.type, v.props.id, v.props.children)",
 			"p x hi"},
-		// preact/hooks imports the bare name "preact": fetched from the CDN as /preact, which
-		// redirects to the installed version.
-		{"preact/hooks with its bare import", protocol.LibSpec{Name: "preact", Version: preactVersion, Subpath: "/hooks"},
-			"console.log(typeof m.useState, typeof m.useEffect, Object.keys(m).includes('h'))",
-			"function function false"},
-		// d3-array imports its dependency internmap by bare name.
-		{"d3-array with a dependency", protocol.LibSpec{Name: "d3-array", Version: d3Version},
+		// preact/hooks imports the bare name "preact": its own package's root stays external, so
+		// the hooks and the renderer share one preact.
+		{"preact/hooks with render from preact", protocol.LibSpec{Name: "preact", Version: preactVersion, Subpath: "/hooks"},
+			[]string{"preact@" + preactVersion}, renderWithHooks, "count 2"},
+		// d3-array imports its dependency internmap by bare name: another package, kept external at
+		// the version the CDN serves.
+		{"d3-array with a dependency", protocol.LibSpec{Name: "d3-array", Version: d3Version}, []string{"internmap@2.0.3"},
 			"console.log(JSON.stringify(m.extent([3, 1, 2])), new m.InternMap([[new Date(0), 'epoch']]).get(new Date(0)))",
 			"[1,3] epoch"},
 	}
 	for _, c := range cases {
 		t.Run(c.name, func(t *testing.T) {
-			module, err := Bundle(context.Background(), server.URL, c.spec, fetcher.Fetch)
-			if err != nil {
-				t.Fatalf("Bundle: %v", err)
+			modules := buildWithExternals(t, server.URL, fetcher.Fetch, c.spec)
+			for specifier, module := range modules {
+				keys := externalKeys(t, module)
+				wantImports := []string{}
+				for _, key := range keys {
+					k := specOfKey(t, key)
+					wantImports = append(wantImports, k.Name+k.Subpath)
+				}
+				sort.Strings(wantImports)
+				if got := importedSpecifiers(module); !slices.Equal(got, wantImports) {
+					t.Errorf("%s imports %q, its first line names %q", specifier, got, keys)
+				}
 			}
-			if loc := importStatement.FindIndex(module); loc != nil {
-				t.Errorf("the bundle still imports: %q", module[loc[0]:min(loc[1]+60, len(module))])
+			if got := externalKeys(t, modules[c.spec.Name+c.spec.Subpath]); !slices.Equal(got, c.externals) {
+				t.Errorf("externals %q, want %q", got, c.externals)
 			}
-			if got := runInNode(t, module, c.script); got != c.want {
+			if got := runInNode(t, modules, c.spec.Name+c.spec.Subpath, c.script); got != c.want {
 				t.Errorf("node printed %q, want %q", got, c.want)
 			}
 		})

@@ -1,6 +1,7 @@
 // Package libs is the library service of JavaScript cells (tovrelkit-helper libs): it asks
 // the npm registry for a package's latest version, and builds a package at a version (plus
-// an optional path inside it) into one self-contained, minified ES module.
+// an optional path inside it) into one minified ES module, which imports only the other
+// libraries that the page supplies through its import map (externals.go).
 //
 // Design note: the application keeps the cache, the one build at a time and the library
 // keys; this package holds only what needs the network and the bundler, so the product has

@@ -11,6 +11,7 @@
 #include "core/libs/block_codec.h"
 #include "core/libs/import_scan.h"
 #include "core/libs/library_key.h"
+#include "core/libs/library_walk.h"
 
 namespace tovrel::app {
 
@@ -26,13 +27,16 @@ document::Document parseDocument(std::string_view text, libs::Manager& libs) {
   if (blocks.empty()) return doc;
   for (const document::Embedded& block : blocks) {
     Result<libs::Spec> spec = libs::parseKey(block.key);
-    if (!spec || libs.cached(*spec)) continue;
+    // A module the cache holds in the current format serves the key already; any other block
+    // is decoded, which tells its format (a self-contained module of an older document goes
+    // among the earlier format's, unless one is there).
+    if (!spec || libs.holds(*spec)) continue;
     Result<std::vector<std::uint8_t>> bundle = libs::decode(block.body, block.sha);
     if (!bundle) continue;
     std::string_view bytes(reinterpret_cast<const char*>(bundle->data()), bundle->size());
     // A bundle that cannot be stored is not lost for good: the document keeps no copy, but
     // the library can still be built from the network. Nothing to report to the caller.
-    (void)libs.store(*spec, bytes);
+    (void)libs.storeEmbedded(*spec, bytes);
   }
   document::setEmbedded(doc, {});
   return document::parse(document::serialize(doc));
@@ -48,18 +52,15 @@ std::string renderDocument(const document::Document& doc, const std::vector<std:
     if (cell.kind != document::Kind::kCode || cell.lang != "js") continue;
     for (std::string& specifier : libs::scanImports(cell.body)) wanted.push_back(std::move(specifier));
   }
+  // Every module the page would load is embedded: the cells' libraries and the ones their
+  // modules leave to the page, as the cache holds them (nothing is built for saving).
   std::vector<document::Embedded> blocks;
   std::set<std::string> seenKeys;
-  for (const std::string& specifier : wanted) {
-    auto [name, subpath] = libs::splitSpecifier(specifier);
-    auto version = pinned.find(name);
-    if (version == pinned.end()) continue;
-    libs::Spec spec{name, version->second, subpath};
-    std::string key = spec.key();
-    if (!seenKeys.insert(key).second) continue;
-    std::optional<std::string> module = libs.cached(spec);
-    if (!module) continue;
-    blocks.push_back(document::Embedded{key, libs::hash(*module), libs::encode(*module)});
+  for (const libs::NeededLibrary& library : libs::walkLibraries(pinned, wanted, libs::cachedModules(libs))) {
+    std::string key = library.spec.key();
+    if (!library.module || !seenKeys.insert(key).second) continue;
+    const std::string& module = library.module.value();
+    blocks.push_back(document::Embedded{key, libs::hash(module), libs::encode(module)});
   }
   std::sort(blocks.begin(), blocks.end(),
             [](const document::Embedded& a, const document::Embedded& b) { return a.key < b.key; });

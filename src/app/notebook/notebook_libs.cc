@@ -2,13 +2,13 @@
 // they read the front matter text the front end sends and give texts back. Building and the
 // registry go through the library manager (one build at a time, the cache first).
 #include <algorithm>
-#include <set>
 #include <span>
 
 #include "app/notebook/notebook.h"
 #include "core/libs/base64.h"
 #include "core/libs/block_codec.h"
 #include "core/libs/library_key.h"
+#include "core/libs/library_walk.h"
 #include "core/text/quoted.h"
 
 namespace tovrel::app {
@@ -38,18 +38,21 @@ LibsResult Notebook::resolveLibs(const std::string& frontMatter, const std::vect
   LibsResult result;
   for (const std::string& specifier : specifiers) {
     if (!libs::isBare(specifier)) continue;
-    auto [name, subpath] = libs::splitSpecifier(specifier);
-    auto version = pinned.find(name);
-    if (version == pinned.end()) {
-      if (std::find(result.missing.begin(), result.missing.end(), name) == result.missing.end())
-        result.missing.push_back(name);
-      continue;
-    }
-    Result<std::string> module = libs_.get({name, version->second, subpath});
-    if (module) {
-      result.modules[specifier] = base64Of(module.value());
+    std::string name = libs::splitSpecifier(specifier).first;
+    if (pinned.contains(name)) continue;
+    if (std::find(result.missing.begin(), result.missing.end(), name) == result.missing.end())
+      result.missing.push_back(name);
+  }
+  // The cells' pinned libraries and every library their modules leave to the page (a package's
+  // root for a path inside it, other packages), so the import map holds all of them. A library
+  // whose module or a module it needs could not be had is an error.
+  const std::vector<libs::NeededLibrary> walked =
+      libs::walkLibraries(pinned, specifiers, [this](const libs::Spec& spec) { return libs_.get(spec); });
+  for (const libs::NeededLibrary& library : walked) {
+    if (std::string failure = libs::failureOf(walked, library.specifier); !failure.empty()) {
+      result.errors[library.specifier] = std::move(failure);
     } else {
-      result.errors[specifier] = module.error();
+      result.modules[library.specifier] = base64Of(library.module.value());
     }
   }
   return result;
@@ -91,19 +94,20 @@ Result<std::string> Notebook::setLibVersions(const std::string& frontMatter, con
 std::vector<LibInfo> Notebook::libList(const std::string& frontMatter, const std::vector<std::string>& specifiers,
                                        bool lookUpLatest) {
   const std::map<std::string, std::string> pinned = document::libs(frontMatterDocument(frontMatter, "\n"));
+  // What saving would embed, as cached (nothing is built): each module once, counted for the
+  // pinned package that brings it in (a dependency that is not pinned counts for the library
+  // that needs it).
+  std::map<std::string, int64_t> embeddedBytes;
+  for (const libs::NeededLibrary& library : libs::walkLibraries(pinned, specifiers, libs::cachedModules(libs_))) {
+    if (library.module) embeddedBytes[library.owner] += int64_t(libs::encode(library.module.value()).size());
+  }
   std::vector<LibInfo> rows;
   for (const auto& [name, version] : pinned) {  // a std::map: ascending byte order of the names
     LibInfo row;
     row.name = name;
     row.version = version;
-    // Each module counts once, as the saved document embeds it once.
-    std::set<std::string> subpaths;
-    for (const std::string& specifier : specifiers) {
-      auto [specifierName, subpath] = libs::splitSpecifier(specifier);
-      if (specifierName != name || !subpaths.insert(subpath).second) continue;
-      if (std::optional<std::string> module = libs_.cached({name, version, subpath}))
-        row.bytes += int64_t(libs::encode(*module).size());
-    }
+    auto owned = embeddedBytes.find(name);
+    if (owned != embeddedBytes.end()) row.bytes = owned->second;
     if (lookUpLatest) {
       Result<std::string> latest = libs_.latest(name);
       if (latest) {

@@ -1,6 +1,7 @@
 #include "core/libs/cache.h"
 
 #include "core/files/file_io.h"
+#include "core/libs/module_externals.h"
 
 namespace tovrel::libs {
 
@@ -44,19 +45,44 @@ std::string escapePathSegment(std::string_view text) {
 
 std::string cacheFileName(const Spec& spec) { return escapePathSegment(spec.key()) + ".mjs"; }
 
-Manager::Manager(std::filesystem::path cacheDir, std::shared_ptr<LibraryService> service)
-    : dir_(std::move(cacheDir)), service_(std::move(service)) {}
+namespace {
 
-std::optional<std::string> Manager::cached(const Spec& spec) const {
-  Result<std::string> module = files::readWholeFile(dir_ / cacheFileName(spec));
+std::optional<std::string> readModule(const std::filesystem::path& file) {
+  Result<std::string> module = files::readWholeFile(file);
   if (!module) return std::nullopt;
   return std::move(module).value();
 }
 
-Result<void> Manager::store(const Spec& spec, std::string_view module) {
-  Result<void> made = files::makeDirectories(dir_);
+Result<void> writeModule(const std::filesystem::path& dir, const Spec& spec, std::string_view module) {
+  Result<void> made = files::makeDirectories(dir);
   if (!made) return made;
-  return files::replaceSharedFile(dir_ / cacheFileName(spec), module, 0644);
+  return files::replaceSharedFile(dir / cacheFileName(spec), module, 0644);
+}
+
+}  // namespace
+
+Manager::Manager(std::filesystem::path cacheDir, std::shared_ptr<LibraryService> service)
+    : legacyDir_(std::move(cacheDir)), dir_(legacyDir_ / kModuleFormatFolder), service_(std::move(service)) {}
+
+std::optional<std::string> Manager::cached(const Spec& spec) const { return readModule(dir_ / cacheFileName(spec)); }
+
+bool Manager::holds(const Spec& spec) const {
+  std::error_code error;
+  return std::filesystem::is_regular_file(dir_ / cacheFileName(spec), error);
+}
+
+std::optional<std::string> Manager::cachedAnyFormat(const Spec& spec) const {
+  if (std::optional<std::string> module = cached(spec)) return module;
+  return readModule(legacyDir_ / cacheFileName(spec));
+}
+
+Result<void> Manager::store(const Spec& spec, std::string_view module) { return writeModule(dir_, spec, module); }
+
+Result<void> Manager::storeEmbedded(const Spec& spec, std::string_view module) {
+  const std::filesystem::path& dir = externalKeys(module) ? dir_ : legacyDir_;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(dir / cacheFileName(spec), error)) return {};
+  return writeModule(dir, spec, module);
 }
 
 Result<std::string> Manager::get(const Spec& spec) {
@@ -64,9 +90,11 @@ Result<std::string> Manager::get(const Spec& spec) {
   std::lock_guard<std::mutex> lock(buildMu_);
   // Another caller may have built it while this one waited for the lock.
   if (std::optional<std::string> module = cached(spec)) return std::move(*module);
-  if (!service_) return fail("the library service is not available");
-  Result<std::string> built = service_->bundle(spec);
-  if (!built) return built;
+  Result<std::string> built = service_ ? service_->bundle(spec) : fail("the library service is not available");
+  if (!built) {
+    if (std::optional<std::string> old = readModule(legacyDir_ / cacheFileName(spec))) return std::move(*old);
+    return built;
+  }
   if (Result<void> stored = store(spec, built.value()); !stored) return fail(stored.error());
   return built;
 }

@@ -63,8 +63,8 @@ class DocumentFilesTest : public ::testing::Test {
 };
 
 TEST_F(DocumentFilesTest, LoadTakesEmbeddedBundlesIntoTheCacheAndSaveEmbedsThemAgain) {
-  std::string lodashModule = "export default function _(){}\n" + std::string(5000, 'x');
-  std::string buttonModule = "export const button = 1;\n";
+  std::string lodashModule = "/* tovrelkit:externals [] */\nexport default function _(){}\n" + std::string(5000, 'x');
+  std::string buttonModule = "/* tovrelkit:externals [] */\nexport const button = 1;\n";
   std::string embedded = withEmbedded({{lodash_, lodashModule}, {button_, buttonModule}}, imports_);
   ASSERT_NE(embedded.find("<!-- tovrelkit:embedded -->"), std::string::npos);
   ASSERT_LT(embedded.find("key=@scope/ui@2.0.0/button"), embedded.find("key=lodash@4.17.21"));
@@ -81,6 +81,33 @@ TEST_F(DocumentFilesTest, LoadTakesEmbeddedBundlesIntoTheCacheAndSaveEmbedsThemA
   ASSERT_TRUE(saveDocument(savedPath, *loaded, imports_, cache_).ok());
   EXPECT_EQ(readFile(savedPath), embedded);
   EXPECT_FALSE(fs::exists(savedPath + ".tmp"));
+}
+
+// A document saved by an earlier version carries self-contained modules: they still serve it
+// (and are embedded again on saving), but a build of their key never takes them for its own.
+TEST_F(DocumentFilesTest, BlocksOfTheEarlierFormatStillServeTheirDocument) {
+  std::string embedded =
+      withEmbedded({{lodash_, "self-contained lodash"}, {button_, "self-contained button"}}, imports_);
+  Result<document::Document> loaded = loadDocument(write("old.tovrel", embedded), cache_);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_FALSE(cache_.cached(lodash_).has_value());
+  EXPECT_EQ(cache_.cachedAnyFormat(lodash_), "self-contained lodash");
+  EXPECT_EQ(cache_.get(button_).value(), "self-contained button");  // no service: the build fails
+  EXPECT_EQ(renderDocument(*loaded, imports_, cache_), embedded);
+}
+
+// Saving embeds every module the page would load: a module that leaves its package's root to
+// the page brings the root along, though no cell imports it by itself.
+TEST_F(DocumentFilesTest, RenderEmbedsTheLibrariesModulesLeaveToThePage) {
+  const std::string hooks = "/* tovrelkit:externals [\"preact@10.0.0\",\"helper@1.2.3\"] */\nimport\"preact\"";
+  ASSERT_TRUE(cache_.store({"preact", "10.25.4", "/hooks"}, hooks).ok());
+  ASSERT_TRUE(cache_.store({"preact", "10.25.4", ""}, "/* tovrelkit:externals [] */\npreact").ok());
+  ASSERT_TRUE(cache_.store({"helper", "1.2.3", ""}, "/* tovrelkit:externals [] */\nhelper").ok());
+  document::Document doc = document::parse("---\nlibs:\n  preact: 10.25.4\n---\n```js\nimport 'preact/hooks'\n```\n");
+  std::vector<std::string> keys;
+  for (const document::Embedded& block : document::embeddedLibs(document::parse(renderDocument(doc, {}, cache_))))
+    keys.push_back(block.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"helper@1.2.3", "preact@10.25.4", "preact@10.25.4/hooks"}));
 }
 
 TEST_F(DocumentFilesTest, DamagedBlocksAreDroppedAndNothingIsCachedForThem) {

@@ -23,13 +23,16 @@ namespace {
 
 using nlohmann::json;
 
-// Builds "module <key>"; answers latest versions from a table (a missing name is not found).
+// Builds "module <key>", after the line naming its externals for the keys in `externals`;
+// answers latest versions from a table (a missing name is not found).
 class FakeService final : public libs::LibraryService {
  public:
   Result<std::string> bundle(const libs::Spec& spec) override {
     ++builds;
     if (spec.name == "broken") return fail("https://cdn.test/broken@1.0.0?target=es2022: 500 Internal Server Error");
-    return "module " + spec.key();
+    auto named = externals.find(spec.key());
+    if (named == externals.end()) return "module " + spec.key();
+    return "/* tovrelkit:externals " + json(named->second).dump() + " */\nmodule " + spec.key();
   }
   Result<std::string> latest(const std::string& name) override {
     ++lookups;
@@ -42,6 +45,12 @@ class FakeService final : public libs::LibraryService {
   std::mutex mu;
   std::map<std::string, std::string> latestVersions = {
       {"lodash-es", "4.17.21"}, {"preact", "10.25.4"}, {"d3-array", "3.2.4"}, {"@scope/ui", "2.0.1"}};
+  std::map<std::string, std::vector<std::string>> externals = {
+      {"ui-kit@1.0.0/hooks", {"ui-kit@1.0.0"}},
+      {"react-dom@18.3.1/client", {"react-dom@18.3.1", "react@18.2.0", "scheduler@0.23.2"}},
+      {"react-dom@18.3.1", {"react@18.2.0", "scheduler@0.23.2"}},
+      {"uses-broken@1.0.0", {"broken@1.0.0"}},
+  };
 };
 
 class NotebookLibsTest : public ::testing::Test {
@@ -92,6 +101,47 @@ TEST_F(NotebookLibsTest, ResolveLibsBuildsPinnedLibrariesAndNamesTheMissingOnes)
 
   EXPECT_EQ(call("ResolveLibs", {"", json::array()}),
             (json{{"modules", json::object()}, {"missing", json::array()}, {"errors", json::object()}}));
+}
+
+// A cell that imports only ui-kit/hooks still gets ui-kit in the page's import map (the hooks
+// module imports it, as preact/hooks imports preact), and react-dom's imports come at the
+// document's versions or, not pinned, at the versions the modules name.
+TEST_F(NotebookLibsTest, ResolveLibsAddsTheLibrariesModulesLeaveToThePage) {
+  const std::string front =
+      "---\nlibs:\n  ui-kit: 1.0.0\n  react: 18.3.1\n  react-dom: 18.3.1\n  uses-broken: 1.0.0\n  broken: 1.0.0\n---\n";
+  json result = call("ResolveLibs", {front, {"ui-kit/hooks", "react-dom/client", "uses-broken", "react"}});
+  std::map<std::string, std::string> modules;
+  for (const auto& [specifier, base64] : result["modules"].items()) modules[specifier] = decoded(base64);
+  EXPECT_EQ(
+      modules,
+      (std::map<std::string, std::string>{
+          {"ui-kit/hooks", "/* tovrelkit:externals [\"ui-kit@1.0.0\"] */\nmodule ui-kit@1.0.0/hooks"},
+          {"ui-kit", "module ui-kit@1.0.0"},
+          {"react-dom/client",
+           "/* tovrelkit:externals [\"react-dom@18.3.1\",\"react@18.2.0\",\"scheduler@0.23.2\"] */\n"
+           "module react-dom@18.3.1/client"},
+          {"react-dom", "/* tovrelkit:externals [\"react@18.2.0\",\"scheduler@0.23.2\"] */\nmodule react-dom@18.3.1"},
+          {"react", "module react@18.3.1"},
+          {"scheduler", "module scheduler@0.23.2"},
+      }));
+  EXPECT_EQ(result["errors"],
+            (json{{"broken", "https://cdn.test/broken@1.0.0?target=es2022: 500 Internal Server Error"},
+                  {"uses-broken",
+                   "needs \"broken\": https://cdn.test/broken@1.0.0?target=es2022: 500 Internal Server Error"}}));
+  EXPECT_EQ(result["missing"], json::array());
+
+  // The library list counts what saving would embed: ui-kit's root for ui-kit/hooks, and the
+  // scheduler, which is not pinned, for react-dom, which needs it.
+  json rows = call("LibList", {front, {"ui-kit/hooks", "react-dom/client"}, false});
+  auto embeddedSize = [](const std::string& module) { return int64_t(libs::encode(module).size()); };
+  EXPECT_EQ(rows[0]["name"], "broken");
+  EXPECT_EQ(rows[1]["name"], "react");
+  EXPECT_EQ(rows[1]["bytes"], embeddedSize(modules["react"]));
+  EXPECT_EQ(rows[2]["name"], "react-dom");
+  EXPECT_EQ(rows[2]["bytes"], embeddedSize(modules["react-dom/client"]) + embeddedSize(modules["react-dom"]) +
+                                  embeddedSize(modules["scheduler"]));
+  EXPECT_EQ(rows[3]["name"], "ui-kit");
+  EXPECT_EQ(rows[3]["bytes"], embeddedSize(modules["ui-kit/hooks"]) + embeddedSize(modules["ui-kit"]));
 }
 
 TEST_F(NotebookLibsTest, AddLibPinsTheLatestVersionAndKeepsEverythingElse) {

@@ -59,7 +59,8 @@ TEST_F(CacheTest, StoreCreatesDirectoriesAndCachedReadsTheModuleBack) {
 
   EXPECT_EQ(manager.cached(spec), module);
   EXPECT_FALSE(manager.cached(Spec{"@scope/pkg", "1.2.3", ""}).has_value());
-  fs::path file = root_ / "deep" / "libs" / "@scope%2Fpkg@1.2.3%2Fsub.mjs";
+  fs::path file = root_ / "deep" / "libs" / kModuleFormatFolder / "@scope%2Fpkg@1.2.3%2Fsub.mjs";
+  EXPECT_EQ(manager.dir(), root_ / "deep" / "libs" / kModuleFormatFolder);
   EXPECT_TRUE(fs::is_regular_file(file));
   EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 
@@ -81,7 +82,7 @@ TEST_F(CacheTest, StoreReplacesAnEarlierModuleAndEmptyModulesAreCached) {
 TEST_F(CacheTest, ReadFailuresCountAsNotCached) {
   Manager manager(root_);
   Spec spec{"pkg", "1.0.0", ""};
-  fs::create_directory(root_ / cacheFileName(spec));  // a directory where the file would be
+  fs::create_directories(manager.dir() / cacheFileName(spec));  // a directory where the file would be
   EXPECT_FALSE(manager.cached(spec).has_value());
   Manager missing(root_ / "nowhere");
   EXPECT_FALSE(missing.cached(spec).has_value());
@@ -93,6 +94,30 @@ TEST_F(CacheTest, StoreReportsTheSystemErrorWhenTheDirectoryCannotBeMade) {
   Result<void> stored = manager.store(Spec{"pkg", "1", ""}, "m");
   ASSERT_FALSE(stored.ok());
   EXPECT_NE(stored.error().find("Not a directory"), std::string::npos) << stored.error();
+}
+
+// Modules that leave libraries to the page and the self-contained ones of the earlier format are
+// kept apart: a file the earlier format left under a key is never taken for the current one, but
+// still serves what a document carries.
+TEST_F(CacheTest, ModulesAreKeptByFormat) {
+  Manager manager(root_);
+  const Spec hooks{"preact", "10.25.4", "/hooks"};
+  const Spec lodash{"lodash-es", "4.17.21", ""};
+  const std::string current = "/* tovrelkit:externals [\"preact@10.25.4\"] */\nimport\"preact\";";
+  std::ofstream(root_ / cacheFileName(hooks)) << "self-contained hooks";  // an earlier version's cache
+  EXPECT_FALSE(manager.cached(hooks).has_value());
+  EXPECT_EQ(manager.cachedAnyFormat(hooks), "self-contained hooks");
+
+  // From documents: each module goes where its format belongs; a key held already is kept.
+  ASSERT_TRUE(manager.storeEmbedded(hooks, current).ok());
+  ASSERT_TRUE(manager.storeEmbedded(hooks, "/* tovrelkit:externals [] */\nanother").ok());
+  ASSERT_TRUE(manager.storeEmbedded(lodash, "self-contained lodash").ok());
+  ASSERT_TRUE(manager.storeEmbedded(lodash, "another self-contained lodash").ok());
+  EXPECT_EQ(manager.cached(hooks), current);
+  EXPECT_EQ(manager.cachedAnyFormat(hooks), current);
+  EXPECT_FALSE(manager.cached(lodash).has_value());
+  EXPECT_EQ(manager.cachedAnyFormat(lodash), "self-contained lodash");
+  EXPECT_TRUE(fs::is_regular_file(root_ / cacheFileName(lodash)));
 }
 
 TEST_F(CacheTest, ConcurrentStoresAndReadsSeeWholeModules) {
@@ -140,7 +165,7 @@ TEST_F(CacheTest, StoresOfOneKeyFromManyWritersLeaveOneInputWhole) {
   EXPECT_NE(std::find(inputs.begin(), inputs.end(), *cached), inputs.end())
       << "a module of " << cached->size() << " bytes that no writer stored";
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(root_)) files.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(Manager(root_).dir())) files.push_back(entry.path().filename());
   EXPECT_EQ(files, std::vector<std::string>{cacheFileName(spec)});
 }
 

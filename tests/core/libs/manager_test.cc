@@ -95,6 +95,25 @@ TEST(Manager, FailuresAreReturnedAndNothingIsCached) {
   EXPECT_EQ(manager.latest("missing").error(), "package \"missing\" not found");
 }
 
+// A self-contained module of the earlier format (an earlier version's cache, an older document)
+// is not taken for a build of its key; it is used only when the build fails.
+TEST(Manager, GetBuildsOverTheEarlierFormatAndFallsBackToItOnlyWhenTheBuildFails) {
+  test_support::TempDir dir;
+  auto service = std::make_shared<FakeService>();
+  Manager manager(dir.path() / "libs", service);
+  const Spec preact{"preact", "10.25.4", "/hooks"};
+  const Spec failing{"preact", "0.0.0", "/hooks"};
+  ASSERT_TRUE(manager.storeEmbedded(preact, "self-contained hooks").ok());
+  ASSERT_TRUE(manager.storeEmbedded(failing, "self-contained old hooks").ok());
+
+  EXPECT_EQ(manager.get(preact).value(), "module of preact@10.25.4/hooks");
+  EXPECT_EQ(manager.cached(preact), "module of preact@10.25.4/hooks");
+  EXPECT_EQ(manager.get(failing).value(), "self-contained old hooks");
+  EXPECT_FALSE(manager.cached(failing).has_value());
+  Manager offline(dir.path() / "libs");
+  EXPECT_EQ(offline.get(failing).value(), "self-contained old hooks");
+}
+
 TEST(Manager, ConcurrentGetsBuildOneLibraryOnceAndOneBuildAtATime) {
   test_support::TempDir dir;
   auto service = std::make_shared<FakeService>();
