@@ -7,7 +7,7 @@
 # load of the machine. Prints for each the median time from the start of the process until its
 # page is on the screen and the median summed PSS of all its processes (the application and
 # WebKit's web and network processes) once it shows, and TovrelKit's ratios to the bare web view
-# (target: at most 1.1 for both).
+# (target: at most 1.1 for both), and the processor time each used until then.
 #
 # "On the screen" is polled with screenshots (see colours), so the figure carries the poll
 # interval of about one screenshot as its resolution.
@@ -58,10 +58,23 @@ resident_kib() {
   echo "$total"
 }
 
+# The processor time (user and system) the tree of $1 has used so far, in ms: less disturbed by
+# the load of a busy machine than the time on the clock, and where it goes tells the application
+# process from WebKit's.
+cpu_ms() {
+  local total=0
+  for pid in $(tree "$1"); do
+    local ticks
+    ticks=$(awk '{print $14 + $15}' /proc/"$pid"/stat 2>/dev/null)
+    total=$((total + ${ticks:-0}))
+  done
+  echo $((total * 1000 / $(getconf CLK_TCK)))
+}
+
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
 # measure LABEL TITLE COMMAND...: one start of COMMAND, whose window is titled TITLE; sets
-# window_ms, shown_ms and resident_mib, and prints them.
+# window_ms, shown_ms, cpu_used_ms and resident_mib, and prints them.
 measure() {
   local label=$1 title=$2
   shift 2
@@ -87,28 +100,36 @@ measure() {
   shown=$(date +%s%N)
   window_ms=$(( (mapped - start) / 1000000 ))
   shown_ms=$(( (shown - start) / 1000000 ))
+  cpu_used_ms=$(cpu_ms $pid)
   resident_mib=$(( $(resident_kib $pid) / 1024 ))
   kill -TERM $pid
   wait $pid
   # The screen is blank again only once the window is gone.
   until [ "$(colours)" -lt 20 ]; do sleep 0.05; done
-  echo "$label run $run: window after ${window_ms} ms, page after ${shown_ms} ms, ${resident_mib} MiB"
+  echo "$label run $run: window after ${window_ms} ms, page after ${shown_ms} ms, ${cpu_used_ms} ms of processor time," \
+    "${resident_mib} MiB"
 }
 
-bare_times=() bare_memory=() times=() windows=() memory=()
+bare_times=() bare_memory=() bare_cpu=() times=() windows=() memory=() cpu=()
 for run in $(seq $runs); do
   measure bare 'Bare web view' "$bare"
-  bare_times+=($shown_ms) bare_memory+=($resident_mib)
+  bare_times+=($shown_ms) bare_memory+=($resident_mib) bare_cpu+=($cpu_used_ms)
   measure tovrelkit TovrelKit "$executable"
-  times+=($shown_ms) windows+=($window_ms) memory+=($resident_mib)
+  times+=($shown_ms) windows+=($window_ms) memory+=($resident_mib) cpu+=($cpu_used_ms)
 done
 bare_time=$(printf '%s\n' "${bare_times[@]}" | median)
 bare_mib=$(printf '%s\n' "${bare_memory[@]}" | median)
 time_median=$(printf '%s\n' "${times[@]}" | median)
 memory_median=$(printf '%s\n' "${memory[@]}" | median)
 window_median=$(printf '%s\n' "${windows[@]}" | median)
-echo "bare web view: median ${bare_time} ms to its page, median ${bare_mib} MiB in all processes"
-echo "desktop start: median ${window_median} ms to the window, ${time_median} ms to the start page," \
+bare_cpu_median=$(printf '%s\n' "${bare_cpu[@]}" | median)
+cpu_median=$(printf '%s\n' "${cpu[@]}" | median)
+echo "bare web view: median ${bare_time} ms to its page (${bare_cpu_median} ms of processor time)," \
+  "median ${bare_mib} MiB in all processes"
+echo "desktop start: median ${window_median} ms to the window, ${time_median} ms to the start page" \
+  "(${cpu_median} ms of processor time)," \
   "median ${memory_median} MiB in all processes"
-awk -v t="$time_median" -v bt="$bare_time" -v m="$memory_median" -v bm="$bare_mib" 'BEGIN {
-  printf "ratio to the bare web view: start %.2f, memory %.2f (target: at most 1.1 each)\n", t / bt, m / bm }'
+awk -v t="$time_median" -v bt="$bare_time" -v m="$memory_median" -v bm="$bare_mib" -v c="$cpu_median" \
+  -v bc="$bare_cpu_median" 'BEGIN {
+  printf "ratio to the bare web view: start %.2f, memory %.2f (target: at most 1.1 each); processor time %.2f\n",
+    t / bt, m / bm, c / bc }'
