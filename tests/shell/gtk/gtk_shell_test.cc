@@ -18,12 +18,15 @@
 
 #include "app/binding/method_table.h"
 #include "app/notebook/notebook.h"
+#include "test_support/gtk_main_loop.h"
 
 namespace tovrel::shell::gtk {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_support::evaluateIn;
+using test_support::pumpUntil;
 
 // The method table, recording each call it is asked for as "Method[args]".
 class RecordingService final : public app::Service {
@@ -46,17 +49,6 @@ class RecordingService final : public app::Service {
   std::mutex mu_;
   std::vector<std::string> methods_;
 };
-
-// Runs the main loop until done() holds or the limit passes; whether it held.
-template <class Condition>
-bool pumpUntil(Condition done, std::chrono::milliseconds limit = 20s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 class GtkShellTest : public ::testing::Test {
  protected:
@@ -111,29 +103,7 @@ class GtkShellTest : public ::testing::Test {
   }
 
   // Evaluates script in the page's top frame; its value as JSON ("" when it failed).
-  std::string evaluate(const std::string& script) {
-    struct Outcome {
-      bool done = false;
-      std::string json;
-    } outcome;
-    WebKitWebView* view = shell_->webView();
-    if (!view) return "";
-    webkit_web_view_evaluate_javascript(
-        view, script.c_str(), -1, nullptr, nullptr, nullptr,
-        +[](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* out = static_cast<Outcome*>(data);
-          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-            gchar* json = jsc_value_to_json(value, 0);
-            out->json = json ? json : "";
-            g_free(json);
-            g_object_unref(value);
-          }
-          out->done = true;
-        },
-        &outcome);
-    pumpUntil([&] { return outcome.done; });
-    return outcome.json;
-  }
+  std::string evaluate(const std::string& script) { return evaluateIn(shell_->webView(), script); }
 
   nlohmann::json state(const char* part) {
     std::string json = evaluate(std::string("JSON.stringify(window.__t.") + part + ")");

@@ -17,26 +17,18 @@
 #include "app/binding/method_table.h"
 #include "app/notebook/notebook.h"
 #include "shell/gtk/gtk_shell.h"
+#include "test_support/gtk_main_loop.h"
 
 namespace tovrel::shell::gtk {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_support::evaluateIn;
+using test_support::pumpUntil;
 
 // A first cell that runs cleanly and a second that never returns.
 constexpr const char* kLesson = "# Loops\n\n```js\nconsole.log('first');\n```\n\n```js\nwhile (true) {}\n```\n";
-
-// Runs the main loop until done() holds or the limit passes; whether it held.
-template <class Condition>
-bool pumpUntil(Condition done, std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 std::string fileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -85,31 +77,7 @@ class PageRecoveryTest : public ::testing::Test {
   // Evaluates script in the page's top frame; its value as JSON ("" when it failed or the page
   // did not answer within the limit).
   std::string evaluate(const std::string& script, std::chrono::milliseconds limit = 20s) {
-    struct Outcome {
-      bool done = false;
-      std::string json;
-    };
-    // The page may never answer (it is frozen): the outcome outlives this call then.
-    auto* outcome = new Outcome;
-    WebKitWebView* view = shell_->webView();
-    if (!view) return "";
-    webkit_web_view_evaluate_javascript(
-        view, script.c_str(), -1, nullptr, nullptr, nullptr,
-        +[](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* out = static_cast<Outcome*>(data);
-          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-            gchar* json = jsc_value_to_json(value, 0);
-            out->json = json ? json : "";
-            g_free(json);
-            g_object_unref(value);
-          }
-          out->done = true;
-        },
-        outcome);
-    if (!pumpUntil([&] { return outcome->done; }, limit)) return "";
-    std::string json = std::move(outcome->json);
-    delete outcome;
-    return json;
+    return evaluateIn(shell_->webView(), script, limit);
   }
 
   // Whether the opened document's two code cells are shown with their editors (waits up to limit).

@@ -16,12 +16,15 @@
 #include "app/binding/method_table.h"
 #include "app/notebook/notebook.h"
 #include "shell/gtk/gtk_shell.h"
+#include "test_support/gtk_main_loop.h"
 
 namespace tovrel::shell::gtk {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_support::pumpUntil;
+using test_support::evaluateIn;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSpinning =
@@ -32,42 +35,6 @@ constexpr const char* kAway =
 
 // How long the window may take to answer while a page spins.
 constexpr auto kResponsive = 1s;
-
-template <class Condition>
-bool pumpUntil(Condition done, std::chrono::milliseconds limit) {
-  auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-std::string evaluateIn(WebKitWebView* view, const std::string& script, std::chrono::milliseconds limit = 20s) {
-  struct Outcome {
-    bool done = false;
-    std::string json;
-  };
-  if (!view) return "";
-  auto* outcome = new Outcome;  // outlives the call when the page never answers
-  webkit_web_view_evaluate_javascript(
-      view, script.c_str(), -1, nullptr, nullptr, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* out = static_cast<Outcome*>(data);
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-          gchar* json = jsc_value_to_json(value, 0);
-          out->json = json ? json : "";
-          g_free(json);
-          g_object_unref(value);
-        }
-        out->done = true;
-      },
-      outcome);
-  if (!pumpUntil([&] { return outcome->done; }, limit)) return "";
-  std::string json = std::move(outcome->json);
-  delete outcome;
-  return json;
-}
 
 // Helpers the test puts into the application page: the active document's cells and buttons.
 constexpr const char* kHelpers = R"(window.__d = {

@@ -11,50 +11,15 @@
 #include <thread>
 
 #include "shell/gtk/gtk_shell.h"
+#include "test_support/gtk_main_loop.h"
 
 namespace tovrel::shell::gtk {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::pumpUntil;
+using test_support::evaluateIn;
 using Clock = std::chrono::steady_clock;
-
-template <class Condition>
-bool pumpUntil(Condition done, std::chrono::milliseconds limit = 20s) {
-  auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-// Evaluates script in view; its value as JSON, "" when it failed or did not answer within limit.
-std::string evaluateIn(WebKitWebView* view, const std::string& script, std::chrono::milliseconds limit = 20s) {
-  struct Outcome {
-    bool done = false;
-    std::string json;
-  };
-  if (!view) return "";
-  // A spinning page may never answer: the outcome then outlives this call.
-  auto* outcome = new Outcome;
-  webkit_web_view_evaluate_javascript(
-      view, script.c_str(), -1, nullptr, nullptr, nullptr,
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* out = static_cast<Outcome*>(data);
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-          gchar* json = jsc_value_to_json(value, 0);
-          out->json = json ? json : "";
-          g_free(json);
-          g_object_unref(value);
-        }
-        out->done = true;
-      },
-      outcome);
-  if (!pumpUntil([&] { return outcome->done; }, limit)) return "";
-  std::string json = std::move(outcome->json);
-  delete outcome;
-  return json;
-}
 
 // The service is not what these tests are about: every call fails.
 class NoService final : public app::Service {

@@ -1,6 +1,7 @@
 // The page watchdog on a plain web view under a display (make test-desktop runs it in Xvfb): how
 // long a page that the user chose to wait for is left alone before the question comes again.
 #include "shell/gtk/page_watchdog.h"
+#include "test_support/gtk_main_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,9 @@ namespace tovrel::shell::gtk {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::evaluateIn;
+using test_support::pumpUntil;
 using Clock = std::chrono::steady_clock;
-
-// Runs the main loop until done() holds or the limit passes; whether it held.
-template <class Condition>
-bool pumpUntil(Condition done, std::chrono::milliseconds limit = 20s) {
-  auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 class PageWatchdogWaitTest : public ::testing::Test {
  protected:
@@ -49,27 +41,7 @@ class PageWatchdogWaitTest : public ::testing::Test {
   }
 
   // Evaluates script in the page; its value as JSON ("" when it failed).
-  std::string evaluate(const std::string& script) {
-    struct Outcome {
-      bool done = false;
-      std::string json;
-    } outcome;
-    webkit_web_view_evaluate_javascript(
-        view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-        +[](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* out = static_cast<Outcome*>(data);
-          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-            gchar* json = jsc_value_to_json(value, 0);
-            out->json = json ? json : "";
-            g_free(json);
-            g_object_unref(value);
-          }
-          out->done = true;
-        },
-        &outcome);
-    pumpUntil([&] { return outcome.done; });
-    return outcome.json;
-  }
+  std::string evaluate(const std::string& script) { return evaluateIn(view_, script); }
 
   // Keeps the page's script thread busy for the given time, starting a moment from now.
   void spinFor(std::chrono::milliseconds busy) {
