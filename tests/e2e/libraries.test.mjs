@@ -10,7 +10,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
-import { App } from './lib/app.mjs';
+import { appTest, withApp } from './lib/app.mjs';
 import { codeCells, fence, statusOf, untilRunEnded, withDocument } from './lib/cells.mjs';
 import { startCdn, startRegistry } from './lib/loopbackCdn.mjs';
 import * as ui from './lib/ui.mjs';
@@ -90,12 +90,18 @@ after(async () => {
   for (const cache of caches) rmSync(cache, { recursive: true, force: true });
 });
 
-test('a cell renders with preact and keeps state with preact/hooks: one preact for both', { timeout: 120_000 }, async () => {
-  const app = await App.start({
+appTest(
+  'a cell renders with preact and keeps state with preact/hooks: one preact for both',
+  {
     ...withDocument('preact.tovrel', preactDocument),
-    env: { XDG_CACHE_HOME: caches[2], TOVRELKIT_NPM_REGISTRY: registry.url, TOVRELKIT_CDN: cdn.url },
-  });
-  try {
+    env: {
+      XDG_CACHE_HOME: caches[2],
+      TOVRELKIT_NPM_REGISTRY: registry.url,
+      TOVRELKIT_CDN: cdn.url,
+    },
+    timeout: 120_000,
+  },
+  async (app) => {
     const page = await app.openPage();
     await ui.tab(page, 'preact.tovrel').waitFor();
     await runAll(page);
@@ -113,30 +119,22 @@ test('a cell renders with preact and keeps state with preact/hooks: one preact f
     // preact's code was fetched for its own module only: the hooks module did not take a copy.
     const preactFiles = cdn.requests.filter((path) => /^\/preact@10\.25\.4\/es2022\/dist\/preact\./.test(path));
     assert.equal(preactFiles.length, 1, preactFiles.join(', '));
-    app.assertNoConsoleErrors();
-  } catch (error) {
-    const output = app.server?.output().trim();
-    if (output && error instanceof Error) error.message += `\n--- tovrelkit stderr ---\n${output}`;
-    throw error;
-  } finally {
-    await app.close();
-  }
-});
+  },
+);
 
 test(
   'a package is added from the cell, updated and removed in the dialog, and the saved file runs offline',
   { timeout: 180_000 },
   async () => {
-    const app = await App.start({
+    const options = {
       ...withDocument('libs.tovrel', document),
       env: {
         XDG_CACHE_HOME: caches[0],
         TOVRELKIT_NPM_REGISTRY: registry.url,
         TOVRELKIT_CDN: cdn.url,
       },
-    });
-    let savedText = '';
-    try {
+    };
+    const savedText = await withApp(options, async (app) => {
       const page = await app.openPage();
       await ui.tab(page, 'libs.tovrel').waitFor();
       await runAll(page);
@@ -190,15 +188,8 @@ test(
       const blocks = [...saved.matchAll(/^```tovrelkit-lib key=(\S+) sha256=[0-9a-f]{64}/gm)].map((match) => match[1]);
       // d3-array's dependency internmap, not pinned, travels as the module the page loads for it.
       assert.deepEqual(blocks, ['d3-array@3.2.4', 'internmap@2.0.3', 'lodash-es@4.17.21']);
-      savedText = saved;
-      app.assertNoConsoleErrors();
-    } catch (error) {
-      const output = app.server?.output().trim();
-      if (output && error instanceof Error) error.message += `\n--- tovrelkit stderr ---\n${output}`;
-      throw error;
-    } finally {
-      await app.close();
-    }
+      return saved;
+    });
 
     // Another machine: an empty cache, and neither the registry nor the CDN answers.
     rmSync(caches[0], { recursive: true, force: true });
@@ -206,15 +197,15 @@ test(
     const deadCdn = cdn.url;
     await cdn.stop();
     await registry.stop();
-    const offline = await App.start({
+    const offlineOptions = {
       ...withDocument('libs.tovrel', savedText),
       env: {
         XDG_CACHE_HOME: caches[1],
         TOVRELKIT_NPM_REGISTRY: deadRegistry,
         TOVRELKIT_CDN: deadCdn,
       },
-    });
-    try {
+    };
+    await withApp(offlineOptions, async (offline) => {
       const page = await offline.openPage();
       await ui.tab(page, 'libs.tovrel').waitFor();
       await runAll(page);
@@ -225,13 +216,6 @@ test(
         'lodash-es@4.17.21.mjs',
       ]);
       assert.equal(await ui.tabIsDirty(page, 'libs.tovrel'), false, 'the opened file shows no embedded blocks to change');
-      offline.assertNoConsoleErrors();
-    } catch (error) {
-      const output = offline.server?.output().trim();
-      if (output && error instanceof Error) error.message += `\n--- tovrelkit stderr ---\n${output}`;
-      throw error;
-    } finally {
-      await offline.close();
-    }
+    });
   },
 );

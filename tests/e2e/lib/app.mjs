@@ -149,17 +149,29 @@ export class App {
  * @param {(app: App) => Promise<void>} body
  */
 export function appTest(name, options, body) {
-  test(name, { timeout: options.timeout ?? 60_000 }, async () => {
-    const app = await App.start(options);
-    try {
-      await body(app);
-      app.assertNoConsoleErrors();
-    } catch (error) {
-      const output = app.server?.output().trim();
-      if (output && error instanceof Error) error.message += `\n--- tovrelkit stderr ---\n${output}`;
-      throw error;
-    } finally {
-      await app.close();
-    }
-  });
+  test(name, { timeout: options.timeout ?? 60_000 }, () => withApp(options, body));
+}
+
+/**
+ * Starts the fixture, runs body, checks that no page logged an error, and always cleans up; on
+ * failure the server's standard error is added to the message. For a test that starts the
+ * application more than once (another machine opening the saved file).
+ * @template T
+ * @param {StartOptions} options
+ * @param {(app: App) => Promise<T>} body
+ * @returns {Promise<T>} what body gave
+ */
+export async function withApp(options, body) {
+  const app = await App.start(options);
+  try {
+    const result = await body(app);
+    app.assertNoConsoleErrors();
+    return result;
+  } catch (error) {
+    const output = app.server?.output().trim();
+    if (output && error instanceof Error) error.message += `\n--- tovrelkit stderr ---\n${output}`;
+    throw error;
+  } finally {
+    await app.close();
+  }
 }
