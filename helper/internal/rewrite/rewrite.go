@@ -82,16 +82,15 @@ func (r Result) Position(line, col int) (int, int) {
 	if col <= 0 || len(r.edits) == 0 {
 		return line, col
 	}
-	lineStart := 0
-	for l := 1; l < line; l++ {
-		i := strings.IndexByte(r.original[lineStart:], '\n')
-		if i < 0 {
-			return line, col
-		}
-		lineStart += i + 1
+	// The line starts at different offsets in the two texts once an edit on an earlier line
+	// changed that line's length.
+	lineStart, ok := lineOffset(r.original, line)
+	newLineStart, newOK := lineOffset(r.Code, line)
+	if !ok || !newOK {
+		return line, col
 	}
 	// Walk the edits in order, moving the rewritten offset back to the original one.
-	newOff := lineStart + col - 1
+	newOff := newLineStart + col - 1
 	shift := 0
 	for _, e := range r.edits {
 		if e.start+shift > newOff {
@@ -110,6 +109,19 @@ func (r Result) Position(line, col int) (int, int) {
 		return line, 1
 	}
 	return line, orig - lineStart + 1
+}
+
+// lineOffset gives the byte offset at which line (1-based) of text starts.
+func lineOffset(text string, line int) (int, bool) {
+	off := 0
+	for l := 1; l < line; l++ {
+		i := strings.IndexByte(text[off:], '\n')
+		if i < 0 {
+			return 0, false
+		}
+		off += i + 1
+	}
+	return off, true
 }
 
 // segment places a piece of the cell in the checked program.

@@ -169,4 +169,15 @@ func TestPositionMapsBackThroughTheEdits(t *testing.T) {
 	if l, c := res.Position(2, 3); l != 2 || c != 3 {
 		t.Errorf("an unchanged line maps to %d:%d", l, c)
 	}
+	// A line after a rewritten one keeps its columns, though it starts elsewhere in the
+	// rewritten code.
+	loop := NewSession()
+	loop.Rewrite("import \"fmt\"").Commit()
+	res = loop.Rewrite("var ys []int\nfor i := range 2 {\n\tfmt.Println(i, ys[i])\n}")
+	if strings.HasPrefix(strings.Split(res.Code, "\n")[1], "for i := range 2") {
+		t.Fatalf("loop not rewritten: %q", res.Code)
+	}
+	if l, c := res.Position(3, 19); l != 3 || c != 19 {
+		t.Errorf("column 19 of the line after a rewritten line maps to %d:%d", l, c)
+	}
 }
