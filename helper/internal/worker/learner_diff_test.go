@@ -67,6 +67,33 @@ func TestRefusedConstructsFailWithANamedCompileError(t *testing.T) {
 // build command, so packages are compiled once), and gives what each prints.
 func referenceOutputs(t *testing.T, files []string) map[string]string {
 	t.Helper()
+	programs := map[string]string{}
+	for _, file := range files {
+		code, err := os.ReadFile(file)
+		if err != nil {
+			t.Fatal(err)
+		}
+		programs[strings.TrimSuffix(filepath.Base(file), ".go")] = asProgram(string(code))
+	}
+	bin := buildPrograms(t, programs)
+	wants := map[string]string{}
+	for name := range programs {
+		var out bytes.Buffer
+		run := exec.Command(filepath.Join(bin, name))
+		run.Stdout = &out
+		if err := run.Run(); err != nil {
+			t.Fatalf("running the reference of %s: %v", name, err)
+		}
+		wants[name] = out.String()
+	}
+	return wants
+}
+
+// buildPrograms builds each program (name -> source of package main) with the Go toolchain,
+// in one module and one build command, and gives the folder holding the executables, each
+// named by its program.
+func buildPrograms(t *testing.T, programs map[string]string) string {
+	t.Helper()
 	dir := t.TempDir()
 	write := func(path, text string) {
 		if err := os.MkdirAll(filepath.Dir(path), 0o755); err != nil {
@@ -77,13 +104,8 @@ func referenceOutputs(t *testing.T, files []string) map[string]string {
 		}
 	}
 	write(filepath.Join(dir, "go.mod"), "module learner\n\ngo 1.23\n")
-	for _, file := range files {
-		code, err := os.ReadFile(file)
-		if err != nil {
-			t.Fatal(err)
-		}
-		name := strings.TrimSuffix(filepath.Base(file), ".go")
-		write(filepath.Join(dir, name, "main.go"), asProgram(string(code)))
+	for name, code := range programs {
+		write(filepath.Join(dir, name, "main.go"), code)
 	}
 	bin := filepath.Join(dir, "bin")
 	build := exec.Command(filepath.Join(runtime.GOROOT(), "bin", "go"), "build", "-o", bin+"/", "./...")
@@ -92,18 +114,7 @@ func referenceOutputs(t *testing.T, files []string) map[string]string {
 	if out, err := build.CombinedOutput(); err != nil {
 		t.Fatalf("building the reference programs: %v\n%s", err, out)
 	}
-	wants := map[string]string{}
-	for _, file := range files {
-		name := strings.TrimSuffix(filepath.Base(file), ".go")
-		var out bytes.Buffer
-		run := exec.Command(filepath.Join(bin, name))
-		run.Stdout = &out
-		if err := run.Run(); err != nil {
-			t.Fatalf("running the reference of %s: %v", name, err)
-		}
-		wants[name] = out.String()
-	}
-	return wants
+	return bin
 }
 
 // asProgram turns a cell into the program go run would run: its imports and declarations

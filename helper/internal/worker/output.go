@@ -23,6 +23,17 @@ func (p printer) Write(b []byte) (int, error) {
 	return len(b), nil
 }
 
+// errPrinter is the interpreter's standard error: the interpreter's own lines about a panic
+// it unwinds go to the evaluation's panic trace, everything else is output as on printer.
+type errPrinter struct{ w *worker }
+
+func (p errPrinter) Write(b []byte) (int, error) {
+	if p.w.trace.take(b) {
+		return len(b), nil
+	}
+	return printer(p).Write(b)
+}
+
 // SendDisplay sends a value of Display as a "display" log entry.
 func (w *worker) SendDisplay(value any) {
 	size := 0

@@ -42,6 +42,18 @@ func (w *worker) run(code string) (result *protocol.Error) {
 		result.Line, result.Column = prepared.Position(result.Line, result.Column)
 	}()
 	code = prepared.Code
+	w.evals++
+	// The directory names the evaluation; the base name stays the interpreter's default, under
+	// which it keeps the imported names.
+	file := fmt.Sprintf("cell%d/%s", w.evals, interp.DefaultSourceName)
+	w.trace.startEvaluation()
+	fail := func(err error, kind string, chunkLine int) *protocol.Error {
+		var p interp.Panic
+		if errors.As(err, &p) {
+			return w.panicError(p, code, file, prepared)
+		}
+		return toError(err, kind, chunkLine)
+	}
 	chunks, hasMain := source.SplitCell(code)
 	for _, c := range chunks {
 		if c.Kind == source.KindImport {
@@ -57,16 +69,35 @@ func (w *worker) run(code string) (result *protocol.Error) {
 			}
 			continue
 		}
-		if err := w.evaluate(c.Src); err != nil {
-			return toError(err, c.Kind, c.Line)
+		if err := w.evaluate(chunkSource(code, c, file)); err != nil {
+			return fail(err, c.Kind, c.Line)
 		}
 	}
 	if hasMain {
 		if err := w.evaluate(source.MainName + "()"); err != nil {
-			return toError(err, source.KindStmt, 0)
+			return fail(err, source.KindStmt, 0)
 		}
 	}
 	return nil
+}
+
+// panicError is the cell's error for a panic of its evaluation: Go's text for it, at the
+// cell's line (and column) where that is known for sure.
+func (w *worker) panicError(p interp.Panic, code, file string, prepared rewrite.Result) *protocol.Error {
+	frames, origin, entry := w.trace.latest()
+	report := reportPanic(p.Value, origin)
+	if report.kind == kindLibrary {
+		report.callee = calleeName(entry)
+	}
+	packages := map[string]bool{}
+	for _, name := range w.imported {
+		packages[name] = true
+	}
+	line, col := panicSite(code, file, frames, report, packages)
+	if line > 0 {
+		line, col = prepared.Position(line, col)
+	}
+	return &protocol.Error{Kind: "panic", Message: report.message, Line: line, Column: col}
 }
 
 // prepare rewrites the cell for the interpreter. A fault of the rewrite itself must not

@@ -45,6 +45,9 @@ type worker struct {
 	interp   *interp.Interpreter
 	imported map[string]string // import path -> local name; used by the evaluation goroutine only
 	session  *rewrite.Session  // what earlier cells declared, for the rewrite; evaluation goroutine only
+	evals    int               // evaluations so far; names each cell's code for the interpreter
+
+	trace panicTrace // the frames a panic of the evaluation goroutine left
 }
 
 // RunWorker is the whole life of the worker process: it returns nil when in ends, after
@@ -111,7 +114,7 @@ func newWorker(out io.Writer) (*worker, error) {
 	w.interp = interp.New(interp.Options{
 		Stdin:  emptyReader{},
 		Stdout: printer{w},
-		Stderr: printer{w},
+		Stderr: errPrinter{w},
 		Args:   []string{"tovrel"},
 		Env:    []string{},
 		// The interpreter would otherwise load the source of unknown import paths from

@@ -78,7 +78,7 @@ func TestEvaluationsInProcess(t *testing.T) {
 		{code: "x := 40\nfunc add(n int) int { return n + 2 }", levels: ""},
 		{code: "fmt.Println(add(x))", text: "42\n", levels: "log"},
 		{code: "func main() { fmt.Println(\"main ran\") }", text: "main ran\n", levels: "log"},
-		{code: "panic(\"boom\")", wantErr: &protocol.Error{Kind: "panic", Message: "boom"}},
+		{code: "panic(\"boom\")", wantErr: &protocol.Error{Kind: "panic", Message: "boom", Line: 1, Column: 1}},
 		{code: "fmt.Println(x)", text: "40\n", levels: "log"},
 		// The interpreter crashes compiling this (tovrel was never imported here): a compile error.
 		{code: "rows, err := nowhere.Query(\"SELECT 1\")\nfmt.Println(rows, err)", wantErr: &protocol.Error{Kind: "compile", Message: "undefined: nowhere", Line: 1, Column: 14}},

@@ -1,0 +1,92 @@
+package worker
+
+import (
+	"bytes"
+	"os"
+	"os/exec"
+	"path/filepath"
+	"regexp"
+	"strconv"
+	"strings"
+	"testing"
+)
+
+// The programs of testdata/panics are whole programs that panic. Each runs as a cell through
+// the real worker process and as a real program built with the Go toolchain. The cell's error
+// must be a panic whose message is what Go printed after "panic: " and whose line is the line
+// of the innermost function of the program in Go's goroutine trace. Where the interpreter
+// cannot know an index or a length (index and slice bounds), Go's text may go on with them
+// ("... [3] with length 0") after the cell's message.
+
+func TestPanicsReadAsGoRunPrintsThem(t *testing.T) {
+	files, err := filepath.Glob("testdata/panics/*.go")
+	if err != nil || len(files) == 0 {
+		t.Fatalf("no panicking programs: %v", err)
+	}
+	helperBinary(t)
+	programs := map[string]string{}
+	for _, file := range files {
+		code, err := os.ReadFile(file)
+		if err != nil {
+			t.Fatal(err)
+		}
+		programs[strings.TrimSuffix(filepath.Base(file), ".go")] = string(code)
+	}
+	bin := buildPrograms(t, programs)
+	for name, code := range programs {
+		t.Run(name, func(t *testing.T) {
+			t.Parallel()
+			want := goPanic(t, filepath.Join(bin, name))
+			o := startProcess(t).eval(name, code)
+			if o.ended || o.err == nil || o.err.Kind != "panic" {
+				t.Fatalf("cell ended %v with error %+v; want a panic", o.ended, o.err)
+			}
+			if !sameText(o.err.Message, want.message) || o.err.Line != want.line {
+				t.Errorf("cell: %q at line %d\ngo run: %q at line %d", o.err.Message, o.err.Line, want.message, want.line)
+			}
+			if strings.Contains(o.text(), "panic: ") {
+				t.Errorf("the interpreter's frame lines reached the output: %q", o.text())
+			}
+		})
+	}
+}
+
+// sameText tells whether the cell's message says what Go's does: the same text, or Go's text
+// for an index or slice bounds out of range without the figures Go adds.
+func sameText(cell, goText string) bool {
+	if cell == goText {
+		return true
+	}
+	withoutFigures := cell == indexText || cell == sliceText
+	return withoutFigures && strings.HasPrefix(goText, cell+" [")
+}
+
+type goPanicReport struct {
+	message string
+	line    int
+}
+
+var traceLine = regexp.MustCompile(`(?m)^\t.*/main\.go:(\d+)(?: |$)`)
+
+// goPanic runs a built program and reads its panic from standard error: the text after
+// "panic: " on the first line and the line of main.go that the trace names first.
+func goPanic(t *testing.T, program string) goPanicReport {
+	t.Helper()
+	var stderr bytes.Buffer
+	cmd := exec.Command(program)
+	cmd.Stderr = &stderr
+	if err := cmd.Run(); err == nil {
+		t.Fatalf("%s did not fail", program)
+	}
+	first, _, _ := strings.Cut(stderr.String(), "\n")
+	message, ok := strings.CutPrefix(first, "panic: ")
+	if !ok {
+		t.Fatalf("%s did not panic:\n%s", program, stderr.String())
+	}
+	m := traceLine.FindStringSubmatch(stderr.String())
+	if m == nil {
+		t.Fatalf("no line of main.go in the trace:\n%s", stderr.String())
+	}
+	line, _ := strconv.Atoi(m[1])
+	return goPanicReport{message: message, line: line}
+}

@@ -1,0 +1,9 @@
+package main
+
+import "fmt"
+
+func main() {
+	fmt.Println("hello from go")
+	var x []int
+	fmt.Println(x[3])
+}

@@ -1,0 +1,9 @@
+package main
+
+import "fmt"
+
+func main() {
+	var n *int
+	fmt.Println("before")
+	fmt.Println(*n + 1)
+}
