@@ -82,7 +82,11 @@ const (
 // ("" when unknown).
 func reportPanic(value any, origin string) panicReport {
 	if v, ok := value.(reflect.Value); ok {
-		// The interpreter's panic builtin panics with the reflected value.
+		// The interpreter's panic builtin panics with the reflected value. Go turns a nil
+		// argument into a run-time error of its own.
+		if isNil(v) {
+			return panicReport{message: "panic called with nil argument", kind: kindBuiltin}
+		}
 		return panicReport{message: goPanicText(v), kind: kindBuiltin}
 	}
 	text := goPanicText(reflect.ValueOf(value))
@@ -105,7 +109,7 @@ func reportPanic(value any, origin string) panicReport {
 		return panicReport{message: text, kind: kindSlice}
 	case text == "assignment to entry in nil map":
 		return panicReport{message: text, kind: kindNilMap}
-	case zeroValueForm.MatchString(text), text == nilPointerText:
+	case zeroValueForm.MatchString(text), text == nilPointerText, text == "reflect.Value.Call: call of nil function":
 		return panicReport{message: nilPointerText, kind: kindNilPointer}
 	case text == "runtime error: integer divide by zero":
 		return panicReport{message: text, kind: kindDivide}
@@ -123,8 +127,8 @@ const interpreterPackage = "github.com/traefik/yaegi/interp."
 // goPanicText is what Go prints after "panic: " for a value: an error's Error text, a
 // Stringer's String text, else the value as fmt prints it.
 func goPanicText(v reflect.Value) string {
-	for v.IsValid() && v.CanInterface() {
-		inner, ok := v.Interface().(reflect.Value)
+	for v.IsValid() {
+		inner, ok := valueInside(v)
 		if !ok {
 			break
 		}
@@ -143,6 +147,29 @@ func goPanicText(v reflect.Value) string {
 		return x.String()
 	}
 	return fmt.Sprint(v)
+}
+
+// isNil tells whether v holds no value: nothing, or an interface holding nothing.
+func isNil(v reflect.Value) bool {
+	for v.IsValid() && v.Kind() == reflect.Interface && !v.IsNil() {
+		v = v.Elem()
+	}
+	if !v.IsValid() || (v.Kind() == reflect.Interface && v.IsNil()) {
+		return true
+	}
+	if inner, ok := valueInside(v); ok {
+		return isNil(inner)
+	}
+	return v.CanInterface() && v.Interface() == nil
+}
+
+// valueInside gives the reflected value that v holds, when v holds one.
+func valueInside(v reflect.Value) (reflect.Value, bool) {
+	if !v.CanInterface() {
+		return reflect.Value{}, false
+	}
+	inner, ok := v.Interface().(reflect.Value)
+	return inner, ok
 }
 
 func contains(list []string, s string) bool {

@@ -3,7 +3,9 @@ package worker
 import (
 	"bytes"
 	"encoding/json"
+	"errors"
 	"fmt"
+	"reflect"
 	"strings"
 	"testing"
 
@@ -126,10 +128,15 @@ func TestReportPanic(t *testing.T) {
 		{"zero value", fmt.Errorf("reflect: call of reflect.Value.Field on zero Value"), interp, panicReport{message: nilPointerText, kind: kindNilPointer}},
 		{"assertion with its position", fmt.Errorf("cell3/_.go:2:6: interface conversion: interface {} is nil, not int"), interp,
 			panicReport{message: "interface conversion: interface {} is nil, not int", kind: kindAssertion, at: &frameLine{file: "cell3/_.go", line: 2, col: 6}}},
+		{"nil function called", "reflect.Value.Call: call of nil function", interp, panicReport{message: nilPointerText, kind: kindNilPointer}},
 		{"other interpreter text", "something else", interp, panicReport{message: "something else", kind: kindUnknown}},
 		// The same text raised by a package function is that function's own.
 		{"package function's text", "reflect: slice index out of range", "encoding/json.Marshal", panicReport{message: "reflect: slice index out of range", kind: kindLibrary}},
 		{"no origin known", "boom", "", panicReport{message: "boom", kind: kindLibrary}},
+		{"the program's panic with an error", reflect.ValueOf(errors.New("boom")), interp, panicReport{message: "boom", kind: kindBuiltin}},
+		{"the program's panic with a number", reflect.ValueOf(42), interp, panicReport{message: "42", kind: kindBuiltin}},
+		{"the program's panic with nil", reflect.ValueOf(nil), interp, panicReport{message: "panic called with nil argument", kind: kindBuiltin}},
+		{"the program's panic with a nil error", reflect.ValueOf((*error)(nil)).Elem(), interp, panicReport{message: "panic called with nil argument", kind: kindBuiltin}},
 	}
 	for _, c := range cases {
 		t.Run(c.name, func(t *testing.T) {

@@ -1,0 +1,13 @@
+package main
+
+import "fmt"
+
+type Button struct {
+	OnClick func()
+}
+
+func main() {
+	b := Button{}
+	fmt.Println("clicking")
+	b.OnClick()
+}
