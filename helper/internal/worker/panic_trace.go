@@ -43,10 +43,12 @@ type panicTrace struct {
 	// dropped without being recorded.
 	goroutine int64
 	frames    []frameLine // of the latest panic on the evaluation goroutine, innermost first
-	depth     int         // panics in progress on the goroutine when the last frame line came
 	origin    string      // the function that raised the latest panic
 	entry     string      // the compiled function the interpreter called on the way there
-	lost      bool        // the frames of the latest panic could not be followed
+	lost      bool        // the frames of the latest panic cannot be followed
+	// foreign is set once another goroutine has panicked; it stays set, since that panic
+	// may go on unwinding while later cells run.
+	foreign bool
 }
 
 // startEvaluation forgets the last evaluation's panic; it runs on the evaluation goroutine.
@@ -54,7 +56,7 @@ func (t *panicTrace) startEvaluation() {
 	id := currentGoroutine()
 	t.mu.Lock()
 	defer t.mu.Unlock()
-	t.goroutine, t.frames, t.depth, t.origin, t.entry, t.lost = id, nil, 0, "", "", false
+	t.goroutine, t.frames, t.origin, t.entry, t.lost = id, nil, "", "", false
 }
 
 // latest gives the frames, origin and entry of the latest panic of the evaluation goroutine.
@@ -66,48 +68,78 @@ func (t *panicTrace) latest() ([]frameLine, string, string) {
 
 // take records b when it is a frame line written by the interpreter and reports whether it
 // was one; the caller drops it then.
+//
+// The interpreter's handler of each interpreted function a panic leaves recovers the panic,
+// writes the line and panics again with the same value. A line whose panic was raised by that
+// handler goes on with the panic of the line before; any other starts a new panic. A new
+// panic that begins while another is in progress (in a deferred function) makes the way of
+// both unclear: it may be recovered there and the first go on, or take its place; the place is
+// then left unknown until the next panic. Which goroutine writes is read from its stack, which
+// costs a walk of the whole stack: it is done for the first line of each panic, and for the
+// lines after it only once another goroutine has panicked.
 func (t *panicTrace) take(b []byte) bool {
 	m := frameLineForm.FindSubmatch(b)
 	if m == nil {
 		return false
 	}
-	stack := callers(2)
+	stack := functionNames(2, 16)
 	if !writtenBy(stack, interpreterHandler) {
 		return false
 	}
 	line, _ := strconv.Atoi(string(m[2]))
 	col, _ := strconv.Atoi(string(m[3]))
-	id := currentGoroutine()
-	depth, origin, entry := unwinding(stack)
-	t.mu.Lock()
-	defer t.mu.Unlock()
-	if id != t.goroutine {
+	frame := frameLine{file: string(m[1]), line: line, col: col}
+	origin, _ := unwinding(stack)
+	if strings.HasPrefix(origin, interpreterHandler+".") {
+		t.goOn(frame)
 		return true
 	}
-	frame := frameLine{file: string(m[1]), line: line, col: col}
-	// The interpreter's handler of each interpreted function the panic leaves recovers it and
-	// panics again with the same value, one panic more in progress each time. A line whose
-	// panic the handler raised goes on with the panic before; any other starts a new one
-	// (an earlier panic was recovered by the program, or a deferred function panicked).
+	origin, entry := unwinding(functionNames(2, 64))
+	nested := panicsInProgress() > 1
+	id := currentGoroutine()
+	t.mu.Lock()
+	defer t.mu.Unlock()
 	switch {
-	case !strings.HasPrefix(origin, interpreterHandler+"."):
-		t.frames, t.origin, t.entry, t.lost = []frameLine{frame}, origin, entry, false
-	case t.lost || depth <= t.depth:
-		// Not one more panic than at the line before: a panic that began and was recovered
-		// in between (in a deferred function) took the place of the one followed here.
+	case id != t.goroutine:
+		t.foreign = true
+	case nested:
 		t.frames, t.lost = nil, true
+		t.origin = commonOrigin(t.origin, origin)
 	default:
-		t.frames = append(t.frames, frame)
+		t.frames, t.origin, t.entry, t.lost = []frameLine{frame}, origin, entry, false
 	}
-	t.depth = depth
 	return true
 }
 
-// callers gives the names of the functions on the stack, innermost first, skipping skip.
-func callers(skip int) []string {
-	pcs := make([]uintptr, 256)
-	n := runtime.Callers(skip, pcs)
-	frames := runtime.CallersFrames(pcs[:n])
+// goOn records a line whose panic goes on from the line before on the same goroutine.
+func (t *panicTrace) goOn(frame frameLine) {
+	t.mu.Lock()
+	foreign, id := t.foreign, t.goroutine
+	t.mu.Unlock()
+	if foreign {
+		id = currentGoroutine()
+	}
+	t.mu.Lock()
+	defer t.mu.Unlock()
+	if id == t.goroutine && !t.lost {
+		t.frames = append(t.frames, frame)
+	}
+}
+
+// commonOrigin is the origin to read a panic's value by when it was raised by a or by b: either
+// one if both are the interpreter's, else unknown.
+func commonOrigin(a, b string) string {
+	if strings.HasPrefix(a, interpreterPackage) && strings.HasPrefix(b, interpreterPackage) {
+		return b
+	}
+	return ""
+}
+
+// functionNames gives the names of up to max functions on the calling goroutine's stack,
+// innermost first, skipping skip as runtime.Callers does.
+func functionNames(skip, max int) []string {
+	pcs := make([]uintptr, max)
+	frames := runtime.CallersFrames(pcs[:runtime.Callers(skip+1, pcs)])
 	var names []string
 	for {
 		f, more := frames.Next()
@@ -116,6 +148,27 @@ func callers(skip int) []string {
 			return names
 		}
 	}
+}
+
+// panicsInProgress counts the panics in progress on the calling goroutine: the frames of
+// runtime.gopanic on its whole stack.
+func panicsInProgress() int {
+	pcs := make([]uintptr, 1024)
+	for {
+		n := runtime.Callers(1, pcs)
+		if n < len(pcs) {
+			pcs = pcs[:n]
+			break
+		}
+		pcs = make([]uintptr, 2*len(pcs))
+	}
+	count := 0
+	for _, pc := range pcs {
+		if f := runtime.FuncForPC(pc - 1); f != nil && f.Name() == "runtime.gopanic" {
+			count++
+		}
+	}
+	return count
 }
 
 // writtenBy tells whether the write on stack was made by fn, through fmt's printing
@@ -130,26 +183,24 @@ func writtenBy(stack []string, fn string) bool {
 	return false
 }
 
-// unwinding reads stack, the stack of a write made while a panic unwinds. It counts the
-// panics in progress and names two functions of the innermost one. origin raised it (the
+// unwinding reads stack, the innermost part of the stack of a write made while a panic
+// unwinds, and names two functions of the innermost panic. origin raised it (the
 // interpreter's handler, when it panics again with the panic it recovered): the first
 // function below the innermost runtime.gopanic that is neither the runtime's (which raises
 // run-time errors on behalf of the code it runs) nor reflection's (through which the
 // interpreter indexes, slices and dereferences). entry is the compiled function that the
 // interpreter called, through reflection, on the way to origin ("" when the panic arose in
-// the interpreter itself or the call did not come straight from it).
-func unwinding(stack []string) (depth int, origin, entry string) {
+// the interpreter itself, the call did not come straight from it, or it lies beyond stack).
+func unwinding(stack []string) (origin, entry string) {
 	first := -1
 	for i, name := range stack {
 		if name == "runtime.gopanic" {
-			if first < 0 {
-				first = i
-			}
-			depth++
+			first = i
+			break
 		}
 	}
 	if first < 0 {
-		return 0, "", ""
+		return "", ""
 	}
 	below := stack[first+1:]
 	for i, name := range below {
@@ -161,16 +212,16 @@ func unwinding(stack []string) (depth int, origin, entry string) {
 			switch {
 			case strings.HasPrefix(below[j], interpreterPackage):
 				if j > 0 && strings.HasPrefix(below[j-1], "reflect.") {
-					return depth, origin, entry
+					return origin, entry
 				}
-				return depth, origin, ""
+				return origin, ""
 			case !isRuntimeOrReflection(below[j]):
 				entry = below[j]
 			}
 		}
-		return depth, origin, ""
+		return origin, ""
 	}
-	return depth, "", ""
+	return "", ""
 }
 
 func isRuntimeOrReflection(name string) bool {

@@ -61,15 +61,20 @@ func TestPanicPlaceInCells(t *testing.T) {
 			protocol.Error{Kind: "panic", Message: "interface conversion: interface {} is string, not int", Line: 2}},
 		{"division in main", "func main() {\n\ta, b := 1, 0\n\tfmt.Println(a % b)\n}", "",
 			protocol.Error{Kind: "panic", Message: "runtime error: integer divide by zero", Line: 3, Column: 16}},
+		// A panic raised in a deferred function while another unwinds may be recovered
+		// there or take the other's place: the way is not followed and the line left out.
 		{"a deferred function panics again", "func wrap() {\n\tdefer func() {\n\t\tif r := recover(); r != nil {\n\t\t\tpanic(fmt.Sprint(\"wrapped: \", r))\n\t\t}\n\t}()\n\tpanic(\"inner\")\n}\nwrap()", "",
-			protocol.Error{Kind: "panic", Message: "wrapped: inner", Line: 4, Column: 4}},
+			protocol.Error{Kind: "panic", Message: "wrapped: inner"}},
 		{"a deferred function fails after recovering", "func rescue() {\n\tdefer func() {\n\t\tif r := recover(); r != nil {\n\t\t\tvar m map[string]int\n\t\t\tm[\"x\"] = 1\n\t\t}\n\t}()\n\tpanic(\"first\")\n}\nrescue()", "",
-			protocol.Error{Kind: "panic", Message: "assignment to entry in nil map", Line: 5, Column: 5}},
-		// While the panic unwinds, a deferred function raises and recovers a panic of its own
-		// that passed an interpreted function: the panic's way can no longer be followed.
+			protocol.Error{Kind: "panic", Message: "assignment to entry in nil map"}},
 		{"a panic recovered while another unwinds", "func boom() { var e []int; _ = e[0] }\nfunc quiet() {\n\tdefer func() { recover() }()\n\tboom()\n}\n" +
 			"func third(x []int) int { return x[2] }\nfunc outer() int {\n\tdefer quiet()\n\treturn third(nil)\n}\nouter()", "",
 			protocol.Error{Kind: "panic", Message: indexText}},
+		{"deep in a recursion", "func deep(n int, xs []int) int {\n\tif n == 0 {\n\t\treturn xs[1]\n\t}\n\treturn deep(n-1, xs)\n}\nfmt.Println(deep(300, nil))", "",
+			protocol.Error{Kind: "panic", Message: indexText, Line: 3, Column: 12}},
+		// Another goroutine's panic, recovered there, leaves this goroutine's to be followed.
+		{"after another goroutine's panic", "func inner() { var q []int; _ = q[9] }\ndone := make(chan bool)\ngo func() {\n\tdefer func() { recover(); done <- true }()\n\tinner()\n}()\n<-done\n" +
+			"var m2 map[int]bool\nm2[1] = true", "", protocol.Error{Kind: "panic", Message: "assignment to entry in nil map", Line: 9, Column: 3}},
 		{"the worker goes on", "fmt.Println(\"still here\")", "still here\n", protocol.Error{}},
 	}
 	for _, s := range steps {
