@@ -25,6 +25,8 @@ export default defineConfig({
   test: {
     include: ['src/**/*.test.ts'],
     environment: 'node',
+    // The other languages' tables are chunks loaded on demand; tests get them all up front.
+    setupFiles: ['src/lib/i18n/testTables.ts'],
     // Some tests import modules afresh; on a busy 2-core machine that alone can take seconds.
     testTimeout: 30_000,
   },

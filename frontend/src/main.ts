@@ -2,6 +2,7 @@ import { mount } from 'svelte';
 import App from './App.svelte';
 import { installStructureEditing } from './lib/edit/structure/install';
 import { bridge } from './lib/bridge';
+import { prepareStartLanguage } from './lib/i18n';
 import { pageOwnership } from './lib/ownership/pageOwnership.svelte';
 import { installPageRunner } from './lib/page/install';
 import './app.css';
@@ -17,4 +18,9 @@ installPageRunner();
 // The data panel's table and column menus and the structure dialog.
 // The panel's editing grid and schema diagram are installed with the panel (App.svelte).
 installStructureEditing();
-export default mount(App, { target });
+// A page that starts in a language other than English loads its texts first, so that its first
+// screen is in that language; an English page mounts at once.
+const mountApp = () => mount(App, { target });
+const languageLoading = prepareStartLanguage();
+if (languageLoading) void languageLoading.then(mountApp);
+else mountApp();

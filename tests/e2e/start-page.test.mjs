@@ -65,3 +65,55 @@ appTest('the recent list shows titles and relative times, marks a vanished file 
   await notesRow.getByRole('button', { name: /notes\.tovrel/ }).click();
   await page.getByRole('tab', { name: /notes\.tovrel/ }).waitFor();
 });
+
+// The German texts are a chunk of their own, loaded before the first screen of a page that starts
+// in German. The heading is read the moment the first tile is in the page, so an English first
+// screen that turns German later fails here; a chunk that cannot be loaded leaves a working
+// English page.
+function recordFirstHeading() {
+  try {
+    localStorage.setItem('tovrelkit.lang', 'de');
+  } catch {
+    return; // the documents' sandboxed page frames have no storage
+  }
+  const observer = new MutationObserver(() => {
+    if (!document.querySelector('main button[data-kind]')) return;
+    window.__firstHeading = document.querySelector('main h1')?.textContent ?? '';
+    observer.disconnect();
+  });
+  observer.observe(document, { childList: true, subtree: true });
+}
+
+appTest(
+  'a page that starts in German is German from its first screen, or English when its texts cannot load',
+  {},
+  async (app) => {
+    await app.browser.context.addInitScript(recordFirstHeading);
+    const german = await app.openPage();
+    await german.waitForFunction(() => window.__firstHeading !== undefined);
+    assert.equal(await german.evaluate(() => window.__firstHeading), 'Willkommen bei TovrelKit');
+    assert.equal(await german.evaluate(() => document.documentElement.lang), 'de');
+    await german.close();
+
+    let refused = 0;
+    await app.browser.context.route(/\/assets\/de-[\w-]+\.js$/, (route) => {
+      refused++;
+      return route.abort();
+    });
+    const english = await app.openPage();
+    await english.waitForFunction(() => window.__firstHeading !== undefined);
+    assert.equal(refused, 1, 'the German chunk was asked for');
+    assert.equal(await english.evaluate(() => window.__firstHeading), 'Welcome to TovrelKit');
+    // The page works: a tile opens a document once the start-up has ended.
+    await english.locator('[data-started]').waitFor({ state: 'attached' });
+    await english.getByRole('main').getByRole('button', { name: /^SQL / }).click();
+    await english.getByRole('tab', { name: /Untitled/ }).waitFor();
+    // The refused request is the one expected error.
+    const expected = /de-[\w-]+\.js|net::ERR_FAILED/;
+    assert.ok(
+      app.consoleErrors.every((line) => expected.test(line)),
+      app.consoleErrors.join('\n'),
+    );
+    app.consoleErrors.length = 0;
+  },
+);

@@ -1,9 +1,10 @@
 // The message catalogue without any reactive state: lookup with fallbacks, filling of
 // placeholders and plural forms, error texts, number formatting and the choice of the first
 // language. Every function takes the language explicitly; index.ts binds them to the current one.
+// English is built in; the other languages' tables are chunks of their own, loaded when a page
+// needs them (loadTable), so that a page in English does not carry them.
 
 import { en, type MessageKey } from './en';
-import { de } from './de';
 
 /** Codes of the interface languages. */
 export type LanguageCode = 'en' | 'de';
@@ -33,10 +34,32 @@ export type MessageParams = Readonly<Record<string, unknown>>;
 /** A table key -> text of one language. */
 export type MessageTable = Readonly<Record<string, string>>;
 
-/** The tables of all languages; English is the reference and the fallback. */
-export type Catalogue = Readonly<Record<LanguageCode, MessageTable>>;
+/** The tables by language; English is the reference and the fallback. A missing table falls back to it. */
+export type Catalogue = Readonly<Partial<Record<LanguageCode, MessageTable>>>;
 
-export const builtInCatalogue: Catalogue = { en, de };
+/** The tables this page holds: English from the start, the others once loadTable has loaded them. */
+const presentTables: Partial<Record<LanguageCode, MessageTable>> = { en };
+
+export const builtInCatalogue: Catalogue = presentTables;
+
+/** The chunks of the languages other than English. */
+const tableLoaders: Record<Exclude<LanguageCode, 'en'>, () => Promise<MessageTable>> = {
+  de: () => import('./de').then((module) => module.de),
+};
+
+/** Whether the table of a language is present, so that it can be made current at once. */
+export function hasTable(lang: LanguageCode): boolean {
+  return presentTables[lang] !== undefined;
+}
+
+/**
+ * Loads the table of a language into the built-in catalogue unless it is present. Rejects when
+ * its chunk cannot be loaded; the catalogue is unchanged then and a later call tries again.
+ */
+export async function loadTable(lang: LanguageCode): Promise<void> {
+  if (lang === 'en' || hasTable(lang)) return;
+  presentTables[lang] = await tableLoaders[lang]();
+}
 
 /** Local-storage key of the chosen language (the bare code, no JSON quotes). */
 export const LANGUAGE_STORAGE_KEY = 'tovrelkit.lang';

@@ -4,6 +4,15 @@
 //   t('sql.rows', { n: 3 })           // "3 rows" / "3 Zeilen"
 //   errorText(code, message, params)  // back-end error codes as sentences
 
-export { i18n, t, currentLanguage, setLanguage, applyLanguageAttribute, formatNumber, errorText } from './state.svelte';
+export {
+  i18n,
+  t,
+  currentLanguage,
+  setLanguage,
+  prepareStartLanguage,
+  applyLanguageAttribute,
+  formatNumber,
+  errorText,
+} from './state.svelte';
 export { languages, type CatalogueKey, type Language, type LanguageCode, type MessageParams } from './catalogue';
 export type { MessageKey } from './en';

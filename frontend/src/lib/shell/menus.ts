@@ -3,7 +3,7 @@
 // every change of what they read; each item's `run` performs its action.
 
 import { errorMessage } from '../errorMessage';
-import { i18n, languages, setLanguage, t } from '../i18n';
+import { i18n, languages, setLanguage, t, type LanguageCode } from '../i18n';
 import { importCsvIntoNewDocument } from '../data/csvImport';
 import { close, newDocument, open, openExample, quit, save } from '../lifecycle';
 import { runAll } from '../run/engine';
@@ -52,6 +52,15 @@ async function clearRecent(): Promise<void> {
     await recent.clear();
   } catch (error) {
     await alertBox(t('file.error', { message: errorMessage(error) }));
+  }
+}
+
+/** A language from the Settings menu; its texts may have to load first, which can fail. */
+async function chooseLanguage(code: LanguageCode): Promise<void> {
+  try {
+    await setLanguage(code);
+  } catch (error) {
+    await alertBox(errorMessage(error));
   }
 }
 
@@ -124,7 +133,7 @@ function settingsMenu(): Menu {
       label: language.name,
       checked: i18n.lang === language.code,
       enabled: true,
-      run: () => setLanguage(language.code),
+      run: () => void chooseLanguage(language.code),
     });
   }
   // The PHP set-up dialog is not built yet: the item stays disabled until it is.
