@@ -4,7 +4,8 @@ import { bundledModules } from './scripts/bundled-modules.mjs';
 
 // One page, one entry script and one style sheet under assets/, with stable names so the
 // executable embeds a fixed file set. Views that only some documents need are split into
-// chunks loaded on demand.
+// chunks loaded on demand, each with its own styles (loaded before the chunk runs), so that the
+// style sheet the first screen waits for holds only what the start page and the shell need.
 export default defineConfig({
   plugins: [svelte(), bundledModules()],
   base: './',
@@ -12,13 +13,13 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     assetsDir: 'assets',
-    cssCodeSplit: false,
+    cssCodeSplit: true,
     modulePreload: { polyfill: false },
     rollupOptions: {
       output: {
         entryFileNames: 'assets/app.js',
         chunkFileNames: 'assets/[name]-[hash].js',
-        assetFileNames: 'assets/[name][extname]',
+        assetFileNames: (asset) => (asset.names.includes('index.css') ? 'assets/style.css' : 'assets/[name]-[hash][extname]'),
       },
     },
   },
