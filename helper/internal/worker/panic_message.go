@@ -21,7 +21,7 @@ const (
 	kindNilMap                      // assignment to an entry of a nil map
 	kindNilPointer                  // nil pointer dereference
 	kindDivide                      // integer division by zero
-	kindAssertion                   // failed type assertion
+	kindPositioned                  // raised by the interpreter with the position of the operation
 	kindSend                        // send on a closed channel
 	kindClose                       // close of a closed or nil channel
 	// kindReached stands for any panic raised in an interpreted function of another cell (or
@@ -34,8 +34,8 @@ const (
 type panicReport struct {
 	message string
 	kind    panicKind
-	// at is the position the interpreter gave with its message (a failed type assertion):
-	// the file the code was compiled under, the line and the column.
+	// at is the position the interpreter gave with its message (a failed type assertion,
+	// a method not found): the file the code was compiled under, the line and the column.
 	at *frameLine
 	// callee is the name of the package function (or method) the program called that
 	// raised a kindLibrary panic, when known ("" otherwise).
@@ -62,7 +62,7 @@ func calleeName(fn string) string {
 }
 
 var (
-	assertionForm   = regexp.MustCompile(`^(?:(\S+?\.go):)?(\d+):(\d+): (interface conversion: .*)$`)
+	positionedForm  = regexp.MustCompile(`^(?:(\S+?\.go):)?(\d+):(\d+): (.*)$`)
 	zeroValueForm   = regexp.MustCompile(`^reflect: call of reflect\.Value\.\w+ on zero Value$`)
 	indexForms      = []string{"reflect: slice index out of range", "reflect: array index out of range", "reflect: string index out of range"}
 	sliceBoundsForm = regexp.MustCompile(`^reflect\.Value\.Slice3?: (?:string )?slice index out of bounds$`)
@@ -93,10 +93,11 @@ func reportPanic(value any, origin string) panicReport {
 	if !strings.HasPrefix(origin, interpreterPackage) {
 		return panicReport{message: text, kind: kindLibrary}
 	}
-	if m := assertionForm.FindStringSubmatch(text); m != nil {
+	if m := positionedForm.FindStringSubmatch(text); m != nil {
+		// A failed type assertion reads as Go's after the position.
 		line, _ := strconv.Atoi(m[2])
 		col, _ := strconv.Atoi(m[3])
-		return panicReport{message: m[4], kind: kindAssertion, at: &frameLine{file: m[1], line: line, col: col}}
+		return panicReport{message: m[4], kind: kindPositioned, at: &frameLine{file: m[1], line: line, col: col}}
 	}
 	switch {
 	case contains(indexForms, text):

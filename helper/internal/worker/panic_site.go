@@ -12,7 +12,8 @@ import (
 
 // The interpreter does not say where in a function a panic happened: its frame lines give
 // only which interpreted functions the panic left (by where their bodies start), and only a
-// failed type assertion names its own position. panicSite finds the place from the cell's
+// failed type assertion (or another fault the interpreter finds by itself) names its own
+// position. panicSite finds the place from the cell's
 // code instead. It takes the innermost of those functions that belongs to the cell being
 // evaluated and collects the operations in its body (not in the function literals inside it,
 // which are frames of their own) that can raise a panic of the kind seen: index expressions
@@ -42,7 +43,7 @@ func chunkSource(code string, c source.Chunk, file string) string {
 // under file. frames are the interpreted functions the panic left, innermost first; packages
 // holds the local names of the imported packages.
 func panicSite(code, file string, frames []frameLine, report panicReport, packages map[string]bool) (int, int) {
-	if report.kind == kindAssertion && report.at != nil && report.at.file == file {
+	if report.kind == kindPositioned && report.at != nil && report.at.file == file {
 		return report.at.line, report.at.col
 	}
 	innermost := -1
@@ -56,7 +57,7 @@ func panicSite(code, file string, frames []frameLine, report panicReport, packag
 		return 0, 0
 	}
 	kind := report.kind
-	if innermost > 0 || kind == kindAssertion {
+	if innermost > 0 || kind == kindPositioned {
 		// Raised in code of another cell (or the worker's own source) that this function
 		// called, directly or not.
 		kind = kindReached

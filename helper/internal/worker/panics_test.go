@@ -132,8 +132,10 @@ func TestReportPanic(t *testing.T) {
 		{"slice bounds", "reflect.Value.Slice: string slice index out of bounds", interp, panicReport{message: sliceText, kind: kindSlice}},
 		{"zero value", fmt.Errorf("reflect: call of reflect.Value.Field on zero Value"), interp, panicReport{message: nilPointerText, kind: kindNilPointer}},
 		{"assertion with its position", fmt.Errorf("cell3/_.go:2:6: interface conversion: interface {} is nil, not int"), interp,
-			panicReport{message: "interface conversion: interface {} is nil, not int", kind: kindAssertion, at: &frameLine{file: "cell3/_.go", line: 2, col: 6}}},
+			panicReport{message: "interface conversion: interface {} is nil, not int", kind: kindPositioned, at: &frameLine{file: "cell3/_.go", line: 2, col: 6}}},
 		{"nil function called", "reflect.Value.Call: call of nil function", interp, panicReport{message: nilPointerText, kind: kindNilPointer}},
+		{"other positioned interpreter text", fmt.Errorf("cell3/_.go:4:1: method not found: Area"), interp,
+			panicReport{message: "method not found: Area", kind: kindPositioned, at: &frameLine{file: "cell3/_.go", line: 4, col: 1}}},
 		{"other interpreter text", "something else", interp, panicReport{message: "something else", kind: kindUnknown}},
 		// The same text raised by a package function is that function's own.
 		{"package function's text", "reflect: slice index out of range", "encoding/json.Marshal", panicReport{message: "reflect: slice index out of range", kind: kindLibrary}},

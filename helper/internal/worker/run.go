@@ -52,6 +52,10 @@ func (w *worker) run(code string) (result *protocol.Error) {
 		if errors.As(err, &p) {
 			return w.panicError(p, code, file, prepared)
 		}
+		if text := err.Error(); strings.Contains(text, file+":") {
+			// Positions inside the text (of a crash while compiling) read as the cell's.
+			err = errors.New(strings.ReplaceAll(text, file+":", ""))
+		}
 		return toError(err, kind, chunkLine)
 	}
 	chunks, hasMain := source.SplitCell(code)
