@@ -4,7 +4,6 @@
 #include "shell/gtk/gtk_shell.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 
 #include "app/binding/method_table.h"
 #include "app/notebook/notebook.h"
+#include "test_support/desktop_window.h"
 #include "test_support/gtk_main_loop.h"
 
 namespace tovrel::shell::gtk {
@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test_support::evaluateIn;
 using test_support::pumpUntil;
 
 // The method table, recording each call it is asked for as "Method[args]".
@@ -50,26 +49,14 @@ class RecordingService final : public app::Service {
   std::vector<std::string> methods_;
 };
 
-class GtkShellTest : public ::testing::Test {
+class GtkShellTest : public test_support::DesktopWindowTest {
  protected:
   void SetUp() override {
-    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (make test-desktop runs this under Xvfb)";
-    char pattern[] = "/tmp/tovrel-gtk-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    app::NotebookOptions options;
-    options.configDir = (root_ / "config").string();
-    options.cacheDir = (root_ / "cache").string();
-    options.backupPath = (root_ / "config" / "backup.json").string();
-    notebook_ = std::make_unique<app::Notebook>(std::move(options));
-    methods_ = std::make_unique<app::MethodTable>(*notebook_);
-    recording_ = std::make_unique<RecordingService>(*methods_);
-    GtkShellOptions shellOptions;
-    shellOptions.closeBlocked = [this] { return notebook_->blockClose(); };
-    shellOptions.pageWatchdog = watchdogOptions_;
-    shell_ = std::make_unique<GtkShell>(*recording_, std::move(shellOptions));
-    notebook_->attachShell(shell_.get());
-    ASSERT_TRUE(shell_->show());
+    DesktopWindowTest::SetUp();
+    if (IsSkipped()) return;
+    test_support::DesktopWindowOptions options;
+    options.pageWatchdog = watchdogOptions_;
+    ASSERT_NO_FATAL_FAILURE(openWindow(options));
     // The start page is up and the bridge listens; then the test's own receiver goes in front
     // of the page's: it keeps replies to ids >= 9000 and every event, and passes the others on
     // but "close-requested" (the page would answer it: with no unsaved document it confirms).
@@ -92,18 +79,11 @@ class GtkShellTest : public ::testing::Test {
       true)");
   }
 
-  void TearDown() override {
-    if (notebook_) notebook_->attachShell(nullptr);
-    shell_.reset();
-    if (notebook_) notebook_->serviceShutdown();
-    recording_.reset();
-    methods_.reset();
-    notebook_.reset();
-    if (!root_.empty()) fs::remove_all(root_);
+  // The window's calls go through the recording service.
+  app::Service& serviceFor(app::MethodTable& methods) override {
+    recording_ = std::make_unique<RecordingService>(methods);
+    return *recording_;
   }
-
-  // Evaluates script in the page's top frame; its value as JSON ("" when it failed).
-  std::string evaluate(const std::string& script) { return evaluateIn(shell_->webView(), script); }
 
   nlohmann::json state(const char* part) {
     std::string json = evaluate(std::string("JSON.stringify(window.__t.") + part + ")");
@@ -118,15 +98,9 @@ class GtkShellTest : public ::testing::Test {
     return count;
   }
 
-  // A patience far beyond any test's wait, so that a machine too loaded to answer a probe in
-  // time never brings up the watchdog's question in the middle of another test; the
-  // page-watchdog tests below shorten it.
-  PageWatchdogOptions watchdogOptions_{1000, 60000};
-  fs::path root_;
-  std::unique_ptr<app::Notebook> notebook_;
-  std::unique_ptr<app::MethodTable> methods_;
+  // The window's default patience; the page-watchdog tests below shorten it.
+  PageWatchdogOptions watchdogOptions_ = test_support::DesktopWindowOptions{}.pageWatchdog;
   std::unique_ptr<RecordingService> recording_;
-  std::unique_ptr<GtkShell> shell_;
 };
 
 TEST_F(GtkShellTest, WindowFollowsThePageTitleAndKeepsItsSizes) {
@@ -277,7 +251,7 @@ GtkFileChooser* visibleChooser() {
 }
 
 TEST_F(GtkShellTest, NativeDialogsHoldOnlyTheirCallerAndAnswerThePath) {
-  fs::path folder = root_ / "documents";
+  fs::path folder = root() / "documents";
   fs::create_directories(folder);
 
   std::atomic<bool> saved{false};
@@ -351,7 +325,7 @@ std::string questionText(GtkMessageDialog* question) {
 }
 
 TEST_F(GtkShellTest, SaveDialogAsksAboutTheFileWithTheExtensionTheSaveAdds) {
-  fs::path folder = root_ / "documents";
+  fs::path folder = root() / "documents";
   fs::create_directories(folder);
   std::ofstream(folder / "b.tovrel") << "kept";
 

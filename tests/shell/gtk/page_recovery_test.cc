@@ -5,7 +5,6 @@
 // question is answered with Restart, and the front end that comes back holds the typed text,
 // marked unsaved, from the crash backup.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,9 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "app/binding/method_table.h"
-#include "app/notebook/notebook.h"
 #include "shell/gtk/gtk_shell.h"
+#include "test_support/desktop_window.h"
 #include "test_support/gtk_main_loop.h"
 
 namespace tovrel::shell::gtk {
@@ -24,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test_support::evaluateIn;
 using test_support::pumpUntil;
 
 // A first cell that runs cleanly and a second that never returns.
@@ -37,58 +34,22 @@ std::string fileText(const fs::path& path) {
   return text.str();
 }
 
-class PageRecoveryTest : public ::testing::Test {
+class PageRecoveryTest : public test_support::DesktopWindowTest {
  protected:
   void SetUp() override {
-    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (make test-desktop runs this under Xvfb)";
-    char pattern[] = "/tmp/tovrel-recovery-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    lesson_ = root_ / "loops.tovrel";
-    std::ofstream(lesson_) << kLesson;
-    app::NotebookOptions options;
-    options.initialPath = lesson_.string();
-    options.configDir = (root_ / "config").string();
-    options.cacheDir = (root_ / "cache").string();
-    options.backupPath = backup_ = root_ / "config" / "backup.json";
-    notebook_ = std::make_unique<app::Notebook>(std::move(options));
-    methods_ = std::make_unique<app::MethodTable>(*notebook_);
-    GtkShellOptions shellOptions;
-    shellOptions.closeBlocked = [this] { return notebook_->blockClose(); };
-    // A short patience: the question comes 1.5 s after the page stopped answering.
-    shellOptions.pageWatchdog = {200, 1500};
-    // The last resort is for pages in the application's own process: web-cell pages in frames.
-    shellOptions.pageViews = false;
-    shell_ = std::make_unique<GtkShell>(*methods_, std::move(shellOptions));
-    notebook_->attachShell(shell_.get());
-    ASSERT_TRUE(shell_->show());
+    DesktopWindowTest::SetUp();
+    if (IsSkipped()) return;
+    // A short patience: the question comes 1.5 s after the page stopped answering. The last
+    // resort is for pages in the application's own process: web-cell pages in frames.
+    ASSERT_NO_FATAL_FAILURE(openWindow(
+        {.documentName = "loops.tovrel", .documentText = kLesson, .pageWatchdog = {200, 1500}, .pageViews = false}));
     ASSERT_TRUE(documentShown()) << "the document did not come up";
-  }
-
-  void TearDown() override {
-    if (notebook_) notebook_->attachShell(nullptr);
-    shell_.reset();
-    if (notebook_) notebook_->serviceShutdown();
-    methods_.reset();
-    notebook_.reset();
-    if (!root_.empty()) fs::remove_all(root_);
-  }
-
-  // Evaluates script in the page's top frame; its value as JSON ("" when it failed or the page
-  // did not answer within the limit).
-  std::string evaluate(const std::string& script, std::chrono::milliseconds limit = 20s) {
-    return evaluateIn(shell_->webView(), script, limit);
   }
 
   // Whether the opened document's two code cells are shown with their editors (waits up to limit).
   bool documentShown(std::chrono::milliseconds limit = 40s) {
-    return pumpUntil(
-        [&] {
-          return evaluate(
-                     "document.querySelectorAll('[data-scroll-area]:not(.inactive) section.code-cell .cm-content')"
-                     ".length",
-                     2s) == "2";
-        },
+    return until(
+        "document.querySelectorAll('[data-scroll-area]:not(.inactive) section.code-cell .cm-content').length === 2",
         limit);
   }
 
@@ -134,27 +95,20 @@ class PageRecoveryTest : public ::testing::Test {
         },
         10s);
   }
-
-  fs::path root_;
-  fs::path lesson_;
-  fs::path backup_;
-  std::unique_ptr<app::Notebook> notebook_;
-  std::unique_ptr<app::MethodTable> methods_;
-  std::unique_ptr<GtkShell> shell_;
 };
 
 TEST_F(PageRecoveryTest, TextTypedBeforeTheBackupDelayPassedIsBackAfterTheRestart) {
   typeIntoFirstCell(" // kept by the backup");
   ASSERT_TRUE(titleMarksUnsaved()) << gtk_window_get_title(shell_->window());
   // The backup follows its delay; then the run freezes the page.
-  ASSERT_TRUE(pumpUntil([&] { return fileText(backup_).find("// kept by the backup") != std::string::npos; }, 20s))
+  ASSERT_TRUE(pumpUntil([&] { return fileText(backupPath()).find("// kept by the backup") != std::string::npos; }, 20s))
       << "no backup with the typed text";
   runAll();
   ASSERT_NO_FATAL_FAILURE(restartFrozenPage());
 
   EXPECT_EQ(firstLineOfFirstCell(), "\"console.log('first'); // kept by the backup\"");
   EXPECT_TRUE(titleMarksUnsaved()) << gtk_window_get_title(shell_->window());
-  EXPECT_EQ(fileText(lesson_), kLesson) << "the file itself stays as it was";
+  EXPECT_EQ(fileText(documentPath()), kLesson) << "the file itself stays as it was";
 }
 
 TEST_F(PageRecoveryTest, TextTypedRightBeforeRunIsBackAfterTheRestart) {
@@ -166,7 +120,7 @@ TEST_F(PageRecoveryTest, TextTypedRightBeforeRunIsBackAfterTheRestart) {
 
   EXPECT_EQ(firstLineOfFirstCell(), "\"console.log('first'); // typed just before Run\"");
   EXPECT_TRUE(titleMarksUnsaved()) << gtk_window_get_title(shell_->window());
-  EXPECT_EQ(fileText(lesson_), kLesson);
+  EXPECT_EQ(fileText(documentPath()), kLesson);
 }
 
 }  // namespace

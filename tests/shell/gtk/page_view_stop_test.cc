@@ -5,23 +5,18 @@
 // cell that sends its page elsewhere does not get away, and Stop ends the page's process (the
 // next run builds a fresh page).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
-#include "app/binding/method_table.h"
-#include "app/notebook/notebook.h"
 #include "shell/gtk/gtk_shell.h"
+#include "test_support/desktop_window.h"
 #include "test_support/gtk_main_loop.h"
 
 namespace tovrel::shell::gtk {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_support::pumpUntil;
 using test_support::evaluateIn;
@@ -53,67 +48,32 @@ constexpr const char* kHelpers = R"(window.__d = {
   },
 }; true)";
 
-class PageViewStopTest : public ::testing::Test {
+class PageViewStopTest : public test_support::DesktopWindowTest {
  protected:
+  // Opens the document name with text, with web-cell pages in native page views (and the
+  // watchdog's far patience: the page views must do without it), and waits for it with the page
+  // tab chosen.
   void open(const char* name, const char* text) {
-    if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "no display (make test-desktop runs this under Xvfb)";
-    char pattern[] = "/tmp/tovrel-pagestop-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    std::ofstream(root_ / name) << text;
-    app::NotebookOptions options;
-    options.initialPath = (root_ / name).string();
-    options.configDir = (root_ / "config").string();
-    options.cacheDir = (root_ / "cache").string();
-    options.backupPath = (root_ / "config" / "backup.json").string();
-    notebook_ = std::make_unique<app::Notebook>(std::move(options));
-    methods_ = std::make_unique<app::MethodTable>(*notebook_);
-    GtkShellOptions shellOptions;
-    shellOptions.pageWatchdog = {1000, 60000};  // the page views must do without it
-    shellOptions.pageViews = true;
-    shell_ = std::make_unique<GtkShell>(*methods_, std::move(shellOptions));
-    notebook_->attachShell(shell_.get());
-    ASSERT_TRUE(shell_->show());
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-          return app("!!document.querySelector('[data-scroll-area]:not(.inactive) "
-                     "section.code-cell .cm-content')",
-                     2s) == "true";
-        },
-        40s))
+    ASSERT_NO_FATAL_FAILURE(openWindow({.documentName = name, .documentText = text, .pageViews = true}));
+    ASSERT_TRUE(
+        until("!!document.querySelector('[data-scroll-area]:not(.inactive) section.code-cell .cm-content')", 40s))
         << "the document did not come up";
-    ASSERT_EQ(app(kHelpers), "true");
+    ASSERT_EQ(evaluate(kHelpers), "true");
     // The page tab, so that the page view is placed over the side panel.
-    app("[...document.querySelectorAll('[role=tab]')].find((t) => t.textContent.trim().startsWith('Page')).click(); "
+    evaluate(
+        "[...document.querySelectorAll('[role=tab]')].find((t) => t.textContent.trim().startsWith('Page')).click(); "
         "true");
-  }
-
-  void TearDown() override {
-    if (notebook_) notebook_->attachShell(nullptr);
-    shell_.reset();
-    if (notebook_) notebook_->serviceShutdown();
-    methods_.reset();
-    notebook_.reset();
-    if (!root_.empty()) fs::remove_all(root_);
-  }
-
-  std::string app(const std::string& script, std::chrono::milliseconds limit = 20s) {
-    return evaluateIn(shell_->webView(), script, limit);
   }
 
   // Evaluates in the application page and says how long it took to answer.
   std::string timed(const std::string& script, std::chrono::milliseconds& took) {
     auto start = Clock::now();
-    std::string answer = app(script, 5s);
+    std::string answer = evaluate(script, 5s);
     took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     return answer;
   }
 
-  bool until(const std::string& condition, std::chrono::milliseconds limit = 20s) {
-    return pumpUntil([&] { return app(condition, 2s) == "true"; }, limit);
-  }
-
-  void runAll() { ASSERT_EQ(app("__d.runAll().click(); true"), "true"); }
+  void runAll() { ASSERT_EQ(evaluate("__d.runAll().click(); true"), "true"); }
 
   // The number of the open document's page view (0: none); its view.
   std::int64_t currentPage() {
@@ -128,18 +88,13 @@ class PageViewStopTest : public ::testing::Test {
     std::int64_t page = currentPage();
     return page == 0 ? nullptr : shell_->pageViewsForTests()->viewForTests(page);
   }
-
-  fs::path root_;
-  std::unique_ptr<app::Notebook> notebook_;
-  std::unique_ptr<app::MethodTable> methods_;
-  std::unique_ptr<GtkShell> shell_;
 };
 
 TEST_F(PageViewStopTest, AnEndlessLoopLeavesMenusAndToastsAnsweringAndStopEndsIt) {
   ASSERT_NO_FATAL_FAILURE(open("spin.tovrel", kSpinning));
   EXPECT_EQ(currentPage(), 0) << "no page view (no process) before a web cell runs";
   runAll();
-  ASSERT_TRUE(until("__d.status(__d.cells('js')[0]) === 'running'")) << app("__d.statuses()");
+  ASSERT_TRUE(until("__d.status(__d.cells('js')[0]) === 'running'")) << evaluate("__d.statuses()");
   ASSERT_NE(pageView(), nullptr);
   // Give the loop time to take hold of its process.
   pumpUntil([] { return false; }, 300ms);
@@ -153,7 +108,8 @@ TEST_F(PageViewStopTest, AnEndlessLoopLeavesMenusAndToastsAnsweringAndStopEndsIt
   EXPECT_TRUE(until("!!document.querySelector('[role=menu][aria-label=Document]')", kResponsive))
       << "the Document menu did not open in time";
   EXPECT_LT(took, kResponsive);
-  app("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); "
+  evaluate(
+      "document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); "
       "document.activeElement && document.activeElement.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', "
       "bubbles: true})); true");
   ASSERT_TRUE(until("!document.querySelector('[role=menu][aria-label=Document]')", 5s));
@@ -164,38 +120,39 @@ TEST_F(PageViewStopTest, AnEndlessLoopLeavesMenusAndToastsAnsweringAndStopEndsIt
   EXPECT_EQ(timed("__d.button(document.querySelector('[role=status]'), 'Undo').click(); true", took), "true");
   EXPECT_TRUE(until("!document.querySelector('[role=status] button')", kResponsive)) << "the toast did not go";
   EXPECT_LT(took, kResponsive);
-  EXPECT_EQ(app("__d.status(__d.cells('js')[0])"), "\"running\"");
+  EXPECT_EQ(evaluate("__d.status(__d.cells('js')[0])"), "\"running\"");
 
-  ASSERT_EQ(app("__d.button(document.querySelector('header.topbar'), 'Stop').click(); true"), "true");
-  ASSERT_TRUE(until("__d.runEnded() && __d.status(__d.cells('js')[0]) !== 'running'")) << app("__d.statuses()");
-  EXPECT_EQ(app("__d.statuses()"), "\"ok,error,skipped\"");
-  EXPECT_EQ(app("__d.cells('js')[0].textContent.includes('aborted')"), "true");
+  ASSERT_EQ(evaluate("__d.button(document.querySelector('header.topbar'), 'Stop').click(); true"), "true");
+  ASSERT_TRUE(until("__d.runEnded() && __d.status(__d.cells('js')[0]) !== 'running'")) << evaluate("__d.statuses()");
+  EXPECT_EQ(evaluate("__d.statuses()"), "\"ok,error,skipped\"");
+  EXPECT_EQ(evaluate("__d.cells('js')[0].textContent.includes('aborted')"), "true");
 
-  ASSERT_EQ(app("__d.retype(__d.cells('js')[0], 'console.log(6 * 7);')"), "true");
+  ASSERT_EQ(evaluate("__d.retype(__d.cells('js')[0], 'console.log(6 * 7);')"), "true");
   runAll();
-  ASSERT_TRUE(until("__d.runEnded() && __d.statuses() === 'ok,ok,ok'")) << app("__d.statuses()");
-  EXPECT_EQ(app("__d.cells('js')[0].querySelector('.logs').textContent.includes('42')"), "true");
+  ASSERT_TRUE(until("__d.runEnded() && __d.statuses() === 'ok,ok,ok'")) << evaluate("__d.statuses()");
+  EXPECT_EQ(evaluate("__d.cells('js')[0].querySelector('.logs').textContent.includes('42')"), "true");
 }
 
 TEST_F(PageViewStopTest, APageThatSendsItselfAwayStaysAndStopGivesAFreshOne) {
   ASSERT_NO_FATAL_FAILURE(open("away.tovrel", kAway));
   runAll();
-  ASSERT_TRUE(until("__d.runEnded() && __d.statuses() === 'ok,ok,ok'")) << app("__d.statuses()");
+  ASSERT_TRUE(until("__d.runEnded() && __d.statuses() === 'ok,ok,ok'")) << evaluate("__d.statuses()");
   EXPECT_EQ(evaluateIn(pageView(), "!!document.getElementById('after') && location.href"), "\"about:blank\"");
 
   // Stop from the Document menu: the page is ended and built again, empty.
   std::int64_t before = currentPage();
-  app("[...document.querySelectorAll('[role=menubar] [role=menuitem]')]"
+  evaluate(
+      "[...document.querySelectorAll('[role=menubar] [role=menuitem]')]"
       ".find((m) => m.textContent.trim() === 'Document').click(); true");
   ASSERT_TRUE(until("!!document.querySelector('[role=menu][aria-label=Document]')"));
-  ASSERT_EQ(app("[...document.querySelectorAll('[role=menu][aria-label=Document] [role=menuitem]')]"
-                ".find((m) => m.textContent.trim().startsWith('Stop')).click(); true"),
+  ASSERT_EQ(evaluate("[...document.querySelectorAll('[role=menu][aria-label=Document] [role=menuitem]')]"
+                     ".find((m) => m.textContent.trim().startsWith('Stop')).click(); true"),
             "true");
   // The page and its process are gone; the next run builds a fresh one.
   ASSERT_TRUE(pumpUntil([&] { return currentPage() == 0; }, 20s)) << "the old page stayed";
 
   runAll();
-  ASSERT_TRUE(until("__d.runEnded() && __d.statuses() === 'ok,ok,ok'")) << app("__d.statuses()");
+  ASSERT_TRUE(until("__d.runEnded() && __d.statuses() === 'ok,ok,ok'")) << evaluate("__d.statuses()");
   EXPECT_GT(currentPage(), before);
   EXPECT_EQ(evaluateIn(pageView(), "!!document.getElementById('after')"), "true");
 }
