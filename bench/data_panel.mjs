@@ -56,7 +56,9 @@ function tablesDocument(count) {
   for (let n = 1; n <= count; n++) {
     const reference = n > 1 ? `, parent_id INTEGER REFERENCES t${n - 1}(id)` : '';
     statements.push(`CREATE TABLE t${n}(id INTEGER PRIMARY KEY, name TEXT NOT NULL, amount REAL${reference});`);
-    statements.push(`WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) INSERT INTO t${n}(id, name, amount) SELECT x, 'row ' || x, x * 1.5 FROM c;`);
+    statements.push(
+      `WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) INSERT INTO t${n}(id, name, amount) SELECT x, 'row ' || x, x * 1.5 FROM c;`,
+    );
   }
   return fence(statements.join('\n'));
 }
@@ -66,14 +68,21 @@ async function openAndRun(page, server, name) {
   await page.goto('about:blank');
   await page.goto(server.url);
   await page.getByRole('heading', { name: 'Welcome to TovrelKit' }).waitFor();
-  await page.getByRole('region', { name: 'Recent files' }).getByRole('button', { name: new RegExp(name.replace('.', '\\.')) }).click();
+  await page
+    .getByRole('region', { name: 'Recent files' })
+    .getByRole('button', { name: new RegExp(name.replace('.', '\\.')) })
+    .click();
   await page.getByRole('tab', { name, exact: true }).waitFor();
   const runButton = page.getByRole('banner').getByRole('button', { name: /Run all/ });
   await runButton.click();
-  await page.waitForFunction(() => {
-    const button = [...document.querySelectorAll('header button')].find((b) => /Run all/.test(b.textContent ?? ''));
-    return button && !button.disabled;
-  }, null, { timeout: 120_000 });
+  await page.waitForFunction(
+    () => {
+      const button = [...document.querySelectorAll('header button')].find((b) => /Run all/.test(b.textContent ?? ''));
+      return button && !button.disabled;
+    },
+    null,
+    { timeout: 120_000 },
+  );
   const dataButton = page.getByRole('banner').getByRole('button', { name: /Data$/ });
   if (await dataButton.count()) await dataButton.click();
   await page.locator('.data-panel').waitFor();
@@ -187,12 +196,20 @@ async function main() {
 
     // State switch: counts of tables after cell 1, 2, 3 and live.
     await openAndRun(page, server, 'big.tovrel');
-    const bigSize = await callService(server, 'Query', 'd1', 'SELECT page_count * page_size FROM pragma_page_count, pragma_page_size', []);
+    const bigSize = await callService(
+      server,
+      'Query',
+      'd1',
+      'SELECT page_count * page_size FROM pragma_page_count, pragma_page_size',
+      [],
+    );
     const big = median(await switchStates(page, [1, 2, 2, 2]));
     await openAndRun(page, server, 'tiny.tovrel');
     const tiny = median(await switchStates(page, [1, 2, 2, 2]));
     const megabytes = (bigSize.result.rows[0][0] / 1048576).toFixed(1);
-    console.log(`state switch, ${megabytes} MB database: ${ms(big)} (reference, small database: ${ms(tiny)}; ratio ${(big / tiny).toFixed(2)}) — ${verdict(big, 150)}`);
+    console.log(
+      `state switch, ${megabytes} MB database: ${ms(big)} (reference, small database: ${ms(tiny)}; ratio ${(big / tiny).toFixed(2)}) — ${verdict(big, 150)}`,
+    );
 
     // Paging: the session of the next document is d1 again after the page load (a fresh page).
     await openAndRun(page, server, 'million.tovrel');
@@ -202,14 +219,22 @@ async function main() {
     const next = [];
     for (let round = 0; round <= rounds; round++) {
       await page.waitForFunction(() => document.querySelector('.data-panel .pager .range')?.textContent?.startsWith('1–100'));
-      next.push(await page.evaluate(timeUntilShown, { action: { kind: 'next' }, state: '@live', count: 1, range: '101–200 / 1,000,000' }));
+      next.push(
+        await page.evaluate(timeUntilShown, { action: { kind: 'next' }, state: '@live', count: 1, range: '101–200 / 1,000,000' }),
+      );
       await page.locator('.data-panel .pager button[aria-label="Previous page"]').click();
     }
     next.shift();
     await openAndRun(page, server, 'thousand.tovrel');
     const reference = await timeBrowse(server, 'd1', 'm', 0);
-    for (const [label, value] of [['first', first], ['middle', middle], ['last', last]]) {
-      console.log(`Browse of 1,000,000 rows, ${label} page: ${ms(value)} (reference, 1,000 rows: ${ms(reference)}; ratio ${(value / reference).toFixed(2)}) — ${verdict(value, 50)}`);
+    for (const [label, value] of [
+      ['first', first],
+      ['middle', middle],
+      ['last', last],
+    ]) {
+      console.log(
+        `Browse of 1,000,000 rows, ${label} page: ${ms(value)} (reference, 1,000 rows: ${ms(reference)}; ratio ${(value / reference).toFixed(2)}) — ${verdict(value, 50)}`,
+      );
     }
     console.log(`next page in the panel (1,000,000 rows): ${ms(median(next))} — ${verdict(median(next), 50)}`);
 
@@ -217,8 +242,12 @@ async function main() {
     const sixty = await openPanelTimes(page, 60);
     await openAndRun(page, server, 'one.tovrel');
     const one = await openPanelTimes(page, 1);
-    console.log(`panel on 60 tables, schema and first page loaded: ${ms(sixty.load)} (reference, 1 table: ${ms(one.load)}; ratio ${(sixty.load / one.load).toFixed(2)}) — ${verdict(sixty.load, 200)}`);
-    console.log(`panel on 60 tables, opened from the top bar: ${ms(sixty.open)} (reference, 1 table: ${ms(one.open)}) — ${verdict(sixty.open, 200)}`);
+    console.log(
+      `panel on 60 tables, schema and first page loaded: ${ms(sixty.load)} (reference, 1 table: ${ms(one.load)}; ratio ${(sixty.load / one.load).toFixed(2)}) — ${verdict(sixty.load, 200)}`,
+    );
+    console.log(
+      `panel on 60 tables, opened from the top bar: ${ms(sixty.open)} (reference, 1 table: ${ms(one.open)}) — ${verdict(sixty.open, 200)}`,
+    );
     if (errors.length > 0) throw new Error(`the page reported errors: ${errors.join('; ')}`);
   } finally {
     await browser?.close();
