@@ -63,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string joined = document.frontMatter;
   for (std::size_t index = 0; index < document.cells.size(); ++index) {
     const Cell& cell = document.cells[index];
-    check(!cell.raw.empty(), "empty raw");
+    check(cell.rawSize() != 0, "empty raw");
     check(index == 0 || cell.kind == Kind::kCode || document.cells[index - 1].kind == Kind::kCode,
           "adjacent text cells");
-    joined += cell.raw;
+    cell.appendRaw(joined);
   }
   check(joined == text, "raw texts do not join to the input");
 

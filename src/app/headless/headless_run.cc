@@ -63,14 +63,15 @@ std::vector<int> cellStartLines(const document::Document& document) {
   lines.reserve(document.cells.size());
   int line = 1 + countLines(document.frontMatter);
   for (const document::Cell& cell : document.cells) {
+    const std::string raw = cell.raw();
     // The opening fence is the first line of a code cell's raw text that holds a fence marker;
     // lines the parser kept before it are counted.
     int fence = line;
     if (cell.kind == document::Kind::kCode) {
       size_t at = 0;
-      while (at < cell.raw.size()) {
-        size_t end = cell.raw.find('\n', at);
-        std::string_view row(cell.raw.data() + at, (end == std::string::npos ? cell.raw.size() : end) - at);
+      while (at < raw.size()) {
+        size_t end = raw.find('\n', at);
+        std::string_view row(raw.data() + at, (end == std::string::npos ? raw.size() : end) - at);
         if (row.find("```") != std::string_view::npos || row.find("~~~") != std::string_view::npos) break;
         ++fence;
         if (end == std::string::npos) break;
@@ -78,7 +79,7 @@ std::vector<int> cellStartLines(const document::Document& document) {
       }
     }
     lines.push_back(fence);
-    line += countLines(cell.raw);
+    line += countLines(raw);
   }
   return lines;
 }

@@ -3,7 +3,7 @@
 //
 // The format promises a byte-exact round trip: serialize(parse(text)) == text for every
 // input, whatever its line ends, fences or spacing. Each parsed cell keeps its source bytes
-// in `raw`; only cells the editor marked `dirty` are written again from their fields, in a
+// (Cell::raw); only cells the editor marked `dirty` are written again from their fields, in a
 // canonical form. Text is handled as bytes throughout: nothing is validated as UTF-8.
 //
 // None of these operations fails or throws (apart from std::bad_alloc).
@@ -33,11 +33,36 @@ struct Cell {
   // the fences with the fence's indentation taken off, line ends "\n", ending with "\n"
   // unless empty.
   std::string body;
-  // The exact source bytes of the cell (for a code cell its fence lines included).
-  std::string raw;
   // Set by the editor when the cell changed or is new; Serialize then writes it from
-  // `kind`, `lang`, `info` and `body` instead of `raw`.
+  // `kind`, `lang`, `info` and `body` instead of its raw bytes.
   bool dirty = false;
+
+  // The exact source bytes of the cell (for a code cell its fence lines included), as Parse
+  // read them or setRaw gave them; empty for a cell made in memory.
+  //
+  // Most cells' source bytes are their body with the fence lines around it (text cells
+  // without "\r\n": the body alone), so Parse keeps only the fence lines and raw() puts
+  // them around `body`: the document's bytes are held once, not twice. Such a cell's raw
+  // therefore follows its body. Code that changes the body of a cell that may come from
+  // Parse calls keepRawApart() first when raw() must still give the source (Serialize does
+  // not need it for a dirty cell).
+  std::string raw() const;
+  std::size_t rawSize() const;
+  // Appends raw() to `out` without building it first.
+  void appendRaw(std::string& out) const;
+  // Sets the source bytes as a text of their own.
+  void setRaw(std::string bytes);
+  // Sets the source bytes to `before` + body + `after`, keeping only the two lines.
+  void setRawAroundBody(std::string_view before, std::string_view after);
+  // Makes raw() independent of later changes of `body`.
+  void keepRawApart();
+
+ private:
+  // When rawAroundBody_: the text before the body (rawBeforeSize_ bytes) and the text after
+  // it. Otherwise the whole source bytes.
+  std::string rawText_;
+  std::size_t rawBeforeSize_ = 0;
+  bool rawAroundBody_ = false;
 };
 
 struct Document {
@@ -64,8 +89,8 @@ inline constexpr std::string_view kEmbeddedMarker = "<!-- tovrelkit:embedded -->
 
 bool isCellLanguage(std::string_view word);
 
-// Reads any text as a notebook. Afterwards the front matter and the cells' `raw` texts
-// joined give back `text`, no cell has an empty `raw`, and no two text cells are adjacent.
+// Reads any text as a notebook. Afterwards the front matter and the cells' raw() texts
+// joined give back `text`, no cell has an empty raw(), and no two text cells are adjacent.
 Document parse(std::string_view text);
 
 // Writes the document: unchanged cells as they were read, dirty cells canonically.

@@ -29,6 +29,7 @@ bool endsInExactlyOneLineFeed(std::string_view text) { return text.ends_with('\n
 void removeMarker(Cell& cell, bool isLastCell) {
   std::string markerLine(kEmbeddedMarker);
   markerLine.push_back('\n');
+  cell.keepRawApart();
   eraseFirst(cell.body, markerLine);
   eraseFirst(cell.body, kEmbeddedMarker);
   if (isLastCell && !isBlank(cell.body)) {
@@ -107,6 +108,7 @@ void setEmbedded(Document& document, const std::vector<Embedded>& libs) {
   if (libs.empty()) return;
 
   if (!cells.empty() && cells.back().kind == Kind::kText && !endsInExactlyOneLineFeed(cells.back().body)) {
+    cells.back().keepRawApart();
     trimTrailingLineEnds(cells.back().body);
     cells.back().body.push_back('\n');
     cells.back().dirty = true;

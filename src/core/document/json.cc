@@ -91,7 +91,9 @@ Result<Cell> decodeCell(const Json& object, std::string path) {
   reader.readString("lang", cell.lang);
   reader.readString("info", cell.info);
   reader.readString("body", cell.body);
-  reader.readString("raw", cell.raw);
+  std::string raw;
+  reader.readString("raw", raw);
+  cell.setRaw(std::move(raw));
   reader.readBool("dirty", cell.dirty);
   if (!reader.ok()) return fail(reader.error());
   return cell;
@@ -111,7 +113,7 @@ void to_json(Json& out, const Cell& cell) {
   if (!cell.lang.empty()) out["lang"] = cell.lang;
   if (!cell.info.empty()) out["info"] = cell.info;
   out["body"] = cell.body;
-  out["raw"] = cell.raw;
+  out["raw"] = cell.raw();
   out["dirty"] = cell.dirty;
 }
 

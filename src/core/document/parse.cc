@@ -2,7 +2,8 @@
 // skipped in bulk: a fence line has a backtick or a tilde after at most three spaces, so
 // the scan searches for those characters with memchr and looks only at the lines where
 // one stands at the start. Cell texts are copied once, as whole ranges, when a cell is
-// emitted.
+// emitted: into the cell's body, which for most cells is also its source between the fence
+// lines (see Cell::raw).
 #include <algorithm>
 #include <cstring>
 
@@ -100,48 +101,44 @@ BlockEnd findBlockEnd(std::string_view text, std::size_t innerStart, const Fence
   return {text.size(), text.size()};
 }
 
-// Copies `source` into `raw`, and its range [bodyStart, bodyEnd) into `body` with "\r\n"
-// turned into "\n", a piece at a time, so that the second copy reads what the first has
-// just brought into the cache.
-void copyRawAndBody(std::string_view source, std::size_t bodyStart, std::size_t bodyEnd, std::string& raw,
-                    std::string& body) {
+// Appends `source` to `body` with "\r\n" turned into "\n", a piece at a time, so that the
+// copy reads what the search for "\r" has just brought into the cache.
+void appendBody(std::string& body, std::string_view source) {
   constexpr std::size_t kPiece = 16 * 1024;
-  raw.reserve(source.size());
-  body.reserve(bodyEnd - bodyStart + 1);
-  std::size_t bodyPosition = bodyStart;
   for (std::size_t position = 0; position < source.size();) {
-    const std::size_t end = std::min(source.size(), position + kPiece);
-    raw.append(source.substr(position, end - position));
-    std::size_t bodyPieceEnd = std::min(end, bodyEnd);
+    std::size_t end = std::min(source.size(), position + kPiece);
     // A "\r" at the end of a piece may pair with a "\n" in the next one.
-    if (bodyPieceEnd < bodyEnd && bodyPieceEnd > bodyPosition && source[bodyPieceEnd - 1] == '\r') {
-      --bodyPieceEnd;
-    }
-    if (bodyPieceEnd > bodyPosition) {
-      appendWithoutCarriageReturns(body, source.substr(bodyPosition, bodyPieceEnd - bodyPosition));
-      bodyPosition = bodyPieceEnd;
-    }
+    if (end < source.size() && source[end - 1] == '\r') --end;
+    appendWithoutCarriageReturns(body, source.substr(position, end - position));
     position = end;
   }
 }
 
-void emitText(Document& document, std::string_view raw) {
+// A text cell's body is its source with "\r\n" turned into "\n"; when the source has no
+// such pair, the two are the same and the cell keeps its source only as its body.
+void emitText(Document& document, std::string_view source) {
   Cell& cell = document.cells.emplace_back();
   cell.kind = Kind::kText;
-  copyRawAndBody(raw, 0, raw.size(), cell.raw, cell.body);
+  cell.body.reserve(source.size());
+  appendBody(cell.body, source);
+  if (cell.body.size() == source.size()) {
+    cell.setRawAroundBody({}, {});
+  } else {
+    cell.setRaw(std::string(source));
+  }
 }
 
-// Fills a code cell's `raw` from `block` (its lines with the fences) and its `body` from
-// the lines between the fences, [innerStart, innerEnd) of `block`: each line loses up to
-// `indent` leading spaces, a missing final "\n" is added, "\r\n" becomes "\n".
+// Fills a code cell's `body` from the lines between the fences, [innerStart, innerEnd) of
+// `block` (its lines with the fences): each line loses up to `indent` leading spaces, a
+// missing final "\n" is added, "\r\n" becomes "\n". When the body is those lines as they
+// stand, the cell keeps of its source only the fence lines around the body.
 void fillCode(Cell& cell, std::string_view block, std::size_t innerStart, std::size_t innerEnd, std::size_t indent) {
   std::string& body = cell.body;
+  const std::string_view inner = block.substr(innerStart, innerEnd - innerStart);
+  body.reserve(inner.size() + 1);
   if (indent == 0) {
-    copyRawAndBody(block, innerStart, innerEnd, cell.raw, body);
+    appendBody(body, inner);
   } else {
-    cell.raw.assign(block);
-    body.reserve(innerEnd - innerStart + 1);
-    const std::string_view inner = block.substr(innerStart, innerEnd - innerStart);
     for (std::size_t position = 0; position < inner.size();) {
       const std::string_view line = lineAt(inner, position);
       position += line.size();
@@ -150,6 +147,8 @@ void fillCode(Cell& cell, std::string_view block, std::size_t innerStart, std::s
       appendWithoutCarriageReturns(body, line.substr(spaces));
     }
   }
+  // Nothing taken out: the only change of the inner lines left is the final line feed below.
+  bool bodyIsInner = body.size() == inner.size();
   // Only the last line of an unclosed block can lack its line feed. The added line feed
   // pairs with a carriage return before it, so such a carriage return becomes the line feed.
   if (!body.empty() && body.back() != '\n') {
@@ -158,6 +157,12 @@ void fillCode(Cell& cell, std::string_view block, std::size_t innerStart, std::s
     } else {
       body.push_back('\n');
     }
+    bodyIsInner = false;
+  }
+  if (bodyIsInner) {
+    cell.setRawAroundBody(block.substr(0, innerStart), block.substr(innerEnd));
+  } else {
+    cell.setRaw(std::string(block));
   }
 }
 

@@ -11,7 +11,7 @@ std::size_t estimatedSize(const Document& document) {
   std::size_t size = document.frontMatter.size();
   for (const Cell& cell : document.cells) {
     if (!cell.dirty) {
-      size += cell.raw.size();
+      size += cell.rawSize();
     } else {
       // Room for "\r\n" line ends and the fence lines.
       size += cell.body.size() + cell.body.size() / 16 + cell.lang.size() + cell.info.size() + 32;
@@ -33,9 +33,9 @@ std::string serialize(const Document& document) {
   bool atLineStart = out.empty() || out.back() == '\n';
   for (const Cell& cell : document.cells) {
     if (!cell.dirty) {
-      if (cell.raw.empty()) continue;
+      if (cell.rawSize() == 0) continue;
       if (!atLineStart) out.append(newline);
-      out.append(cell.raw);
+      cell.appendRaw(out);
     } else if (cell.kind == Kind::kCode) {
       if (!atLineStart) out.append(newline);
       appendCode(out, newline, cell.lang, cell.info, cell.body);

@@ -48,7 +48,7 @@ TEST(DocumentJsonTest, MissingOptionalKeysTakeEmptyValues) {
   EXPECT_EQ(read->newline, "\n");
   ASSERT_EQ(read->cells.size(), 2u);
   EXPECT_EQ(read->cells[0].kind, Kind::kCode);
-  EXPECT_EQ(read->cells[0].raw, "");
+  EXPECT_EQ(read->cells[0].raw(), "");
   EXPECT_FALSE(read->cells[0].dirty);
   EXPECT_EQ(read->cells[1].info, "");
   EXPECT_TRUE(read->cells[1].dirty);

@@ -33,7 +33,7 @@ Document referenceParse(std::string_view text) {
   auto flush = [&] {
     if (pending.empty()) return;
     Cell cell;
-    cell.raw = pending;
+    cell.setRaw(pending);
     cell.body = withoutCarriageReturns(pending);
     document.cells.push_back(cell);
     pending.clear();
@@ -64,7 +64,7 @@ Document referenceParse(std::string_view text) {
       cell.kind = Kind::kCode;
       cell.lang = open->lang;
       cell.info = open->info;
-      cell.raw = raw;
+      cell.setRaw(raw);
       cell.body = withoutCarriageReturns(body);
       document.cells.push_back(cell);
     } else {
@@ -120,7 +120,7 @@ TEST(ParseReferenceTest, AgreesWithALineByLineReadingOnLargeDocuments) {
     for (std::size_t index = 0; index < expected.cells.size(); ++index) {
       const Cell& a = actual.cells[index];
       const Cell& e = expected.cells[index];
-      ASSERT_TRUE(a.kind == e.kind && a.lang == e.lang && a.info == e.info && a.raw == e.raw && a.body == e.body)
+      ASSERT_TRUE(a.kind == e.kind && a.lang == e.lang && a.info == e.info && a.raw() == e.raw() && a.body == e.body)
           << "seed " << seed << ", cell " << index;
     }
     ASSERT_EQ(serialize(actual), text);
@@ -148,7 +148,7 @@ TEST(ParseReferenceTest, AgreesAroundPowerOfTwoOffsets) {
         const Document actual = parse(text);
         ASSERT_EQ(actual.cells.size(), expected.cells.size()) << offset;
         for (std::size_t index = 0; index < expected.cells.size(); ++index) {
-          ASSERT_EQ(actual.cells[index].raw, expected.cells[index].raw) << offset;
+          ASSERT_EQ(actual.cells[index].raw(), expected.cells[index].raw()) << offset;
           ASSERT_EQ(actual.cells[index].kind, expected.cells[index].kind) << offset;
           ASSERT_EQ(actual.cells[index].body, expected.cells[index].body) << offset;
         }

@@ -44,7 +44,7 @@ TEST_P(ParseTest, MakesTheExpectedCells) {
     EXPECT_EQ(cell.lang, expected.lang);
     EXPECT_EQ(cell.info, expected.info);
     EXPECT_EQ(cell.body, expected.body);
-    EXPECT_EQ(cell.raw, expected.raw);
+    EXPECT_EQ(cell.raw(), expected.raw);
     EXPECT_FALSE(cell.dirty);
   }
   EXPECT_EQ(serialize(document), c.input);

@@ -15,13 +15,13 @@ void expectRoundTrip(const std::string& text) {
   std::string joined = document.frontMatter;
   for (std::size_t index = 0; index < document.cells.size(); ++index) {
     const Cell& cell = document.cells[index];
-    ASSERT_FALSE(cell.raw.empty()) << testing::PrintToString(text);
+    ASSERT_NE(cell.rawSize(), 0u) << testing::PrintToString(text);
     ASSERT_FALSE(cell.dirty);
     if (index > 0) {
       ASSERT_FALSE(cell.kind == Kind::kText && document.cells[index - 1].kind == Kind::kText)
           << testing::PrintToString(text);
     }
-    joined += cell.raw;
+    joined += cell.raw();
   }
   ASSERT_EQ(joined, text);
   ASSERT_EQ(serialize(document), text);
