@@ -13,15 +13,15 @@ import (
 // The interpreter does not say where in a function a panic happened: its frame lines give
 // only which interpreted functions the panic left (by where their bodies start), and only a
 // failed type assertion (or another fault the interpreter finds by itself) names its own
-// position. panicSite finds the place from the cell's
-// code instead. It takes the innermost of those functions that belongs to the cell being
-// evaluated and collects the operations in its body (not in the function literals inside it,
-// which are frames of their own) that can raise a panic of the kind seen: index expressions
-// for an index out of range, divisions for a division by zero, calls of panic for the
-// program's own panic, any call when the panic came from a called package function or from a
-// function of another cell. The place is named only when all of them lie on one line (the
-// column too when there is just one): several candidate lines leave the line out rather than
-// guess. The collection errs towards too many candidates, never too few.
+// position. panicSite finds the place from the cell's code instead. It takes the innermost of
+// those functions that belongs to the cell being evaluated and collects the operations in its
+// body (not in the function literals inside it, which are frames of their own) that can raise
+// a panic of the kind seen: index expressions for an index out of range, divisions for a
+// division by zero, calls of panic for the program's own panic, calls of the package function
+// that raised it, any call that can reach a function of another cell. The place is named only
+// when all of them lie on one line (the column too when there is just one): several candidate
+// lines leave the line out rather than guess. The collection errs towards too many
+// candidates, never too few.
 
 // cellPos is a position in the cell's code.
 type cellPos struct{ line, col int }
