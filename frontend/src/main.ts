@@ -4,7 +4,7 @@ import { installStructureEditing } from './lib/edit/structure/install';
 import { bridge } from './lib/bridge';
 import { prepareStartLanguage } from './lib/i18n';
 import { pageOwnership } from './lib/ownership/pageOwnership.svelte';
-import { installPageRunner } from './lib/page/install';
+import { installPageRunner } from './lib/page/onDemand';
 import './app.css';
 
 const target = document.getElementById('app');
@@ -13,7 +13,8 @@ if (!target) throw new Error('the page has no element "app"');
 // lock's request only after a while (tens of milliseconds, more on a busy machine), so it is
 // asked first and answers while the app mounts; App starts up once it is granted.
 if (bridge().kind === 'serve') void pageOwnership.claim();
-// Before the app mounts: the documents opened at start-up reset their pages through it.
+// Before the app mounts: the documents opened at start-up reset their pages through it. Its code
+// loads with the first page a document needs.
 installPageRunner();
 // The data panel's table and column menus and the structure dialog.
 // The panel's editing grid and schema diagram are installed with the panel (App.svelte).

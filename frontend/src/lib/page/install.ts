@@ -1,11 +1,11 @@
-// Start-up of the page runner: one frame page manager for the whole application, installed as
-// the run engine's page manager, and the one listener that routes the frames' messages to it
-// (console output to the run engine's log sink); on a desktop shell with native page views, the
-// receiver of those views' messages as well.
+// Start-up of the page runner: one frame page manager for the whole application, and the one
+// listener that routes the frames' messages to it (console output to the run engine's log sink);
+// on a desktop shell with native page views, the receiver of those views' messages as well. The
+// run engine reaches it through the manager installed at start-up (onDemand.ts), which loads
+// this module with the first call that needs a page.
 
 import { nativePages } from '../bridge';
 import { onPageLog } from '../run/logSink';
-import { setPageManager } from '../run/pageRunner';
 import { FramePageManager } from './pageManager';
 import { routeNativePageMessage, routePageMessage } from './routing';
 
@@ -19,13 +19,7 @@ export function framePages(): FramePageManager {
 
 function install(): FramePageManager {
   const pages = new FramePageManager();
-  setPageManager(pages);
   window.addEventListener('message', (event) => routePageMessage(pages, onPageLog, event));
   nativePages()?.receive((page, message) => routeNativePageMessage(pages, onPageLog, page, message));
   return pages;
-}
-
-/** Installs the page runner; called once at start-up, before any document is opened. */
-export function installPageRunner(): void {
-  framePages();
 }
