@@ -58,6 +58,12 @@ func (r *rewriter) visit(n ast.Node, stack []ast.Node) {
 		r.genericCall(n)
 		r.printCall(n)
 		r.errorsAs(n)
+		r.panicValue(n)
+		r.recoverCall(n, stack)
+	case *ast.GoStmt:
+		r.goStatement(n)
+	case *ast.TypeAssertExpr:
+		r.typeAssertion(n, stack)
 	case *ast.BranchStmt:
 		r.rangeFuncBranch(n, stack)
 	case *ast.ReturnStmt:

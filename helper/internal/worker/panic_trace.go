@@ -36,19 +36,26 @@ type frameLine struct {
 	line, col int
 }
 
-// panicTrace gathers the frame lines of the panic unwinding the evaluation goroutine.
+// panicTrace gathers the frame lines of the panic unwinding the evaluation goroutine, and of
+// the goroutines a cell started through the worker's goroutine wrapper (follow).
 type panicTrace struct {
 	mu sync.Mutex // guards everything below
-	// goroutine is the evaluation goroutine's id; lines written on other goroutines are
-	// dropped without being recorded.
+	// goroutine is the evaluation goroutine's id; lines written on goroutines that are
+	// neither it nor followed are dropped without being recorded.
 	goroutine int64
-	frames    []frameLine // of the latest panic on the evaluation goroutine, innermost first
-	origin    string      // the function that raised the latest panic
-	entry     string      // the compiled function the interpreter called on the way there
-	lost      bool        // the frames of the latest panic cannot be followed
+	main      panicState
+	others    map[int64]*panicState // followed goroutines by id
 	// foreign is set once another goroutine has panicked; it stays set, since that panic
 	// may go on unwinding while later cells run.
 	foreign bool
+}
+
+// panicState is what the trace knows of the latest panic on one goroutine.
+type panicState struct {
+	frames []frameLine // innermost first
+	origin string      // the function that raised the panic
+	entry  string      // the compiled function the interpreter called on the way there
+	lost   bool        // the frames of the panic cannot be followed
 }
 
 // startEvaluation forgets the last evaluation's panic; it runs on the evaluation goroutine.
@@ -56,14 +63,42 @@ func (t *panicTrace) startEvaluation() {
 	id := currentGoroutine()
 	t.mu.Lock()
 	defer t.mu.Unlock()
-	t.goroutine, t.frames, t.origin, t.entry, t.lost = id, nil, "", "", false
+	t.goroutine, t.main = id, panicState{}
 }
 
 // latest gives the frames, origin and entry of the latest panic of the evaluation goroutine.
 func (t *panicTrace) latest() ([]frameLine, string, string) {
 	t.mu.Lock()
 	defer t.mu.Unlock()
-	return append([]frameLine(nil), t.frames...), t.origin, t.entry
+	return append([]frameLine(nil), t.main.frames...), t.main.origin, t.main.entry
+}
+
+// follow starts recording the panics of the calling goroutine; it gives the way to read its
+// latest panic and the end of the recording, which the goroutine calls when it ends.
+func (t *panicTrace) follow() (latest func() panicState, stop func()) {
+	id := currentGoroutine()
+	state := &panicState{}
+	t.mu.Lock()
+	if t.others == nil {
+		t.others = map[int64]*panicState{}
+	}
+	t.others[id] = state
+	t.mu.Unlock()
+	latest = func() panicState {
+		t.mu.Lock()
+		defer t.mu.Unlock()
+		s := *state
+		s.frames = append([]frameLine(nil), s.frames...)
+		return s
+	}
+	stop = func() {
+		t.mu.Lock()
+		defer t.mu.Unlock()
+		if t.others[id] == state {
+			delete(t.others, id)
+		}
+	}
+	return latest, stop
 }
 
 // take records b when it is a frame line written by the interpreter and reports whether it
@@ -99,14 +134,18 @@ func (t *panicTrace) take(b []byte) bool {
 	id := currentGoroutine()
 	t.mu.Lock()
 	defer t.mu.Unlock()
-	switch {
-	case id != t.goroutine:
+	state := &t.main
+	if id != t.goroutine {
 		t.foreign = true
-	case nested:
-		t.frames, t.lost = nil, true
-		t.origin = commonOrigin(t.origin, origin)
-	default:
-		t.frames, t.origin, t.entry, t.lost = []frameLine{frame}, origin, entry, false
+		if state = t.others[id]; state == nil {
+			return true
+		}
+	}
+	if nested {
+		state.frames, state.lost = nil, true
+		state.origin = commonOrigin(state.origin, origin)
+	} else {
+		*state = panicState{frames: []frameLine{frame}, origin: origin, entry: entry}
 	}
 	return true
 }
@@ -121,8 +160,14 @@ func (t *panicTrace) goOn(frame frameLine) {
 	}
 	t.mu.Lock()
 	defer t.mu.Unlock()
-	if id == t.goroutine && !t.lost {
-		t.frames = append(t.frames, frame)
+	state := &t.main
+	if id != t.goroutine {
+		if state = t.others[id]; state == nil {
+			return
+		}
+	}
+	if !state.lost {
+		state.frames = append(state.frames, frame)
 	}
 }
 

@@ -89,6 +89,50 @@ func TestPanicPlaceInCells(t *testing.T) {
 	}
 }
 
+// Panics with values of the cells' own types read as Go prints them, and the cell that
+// recovers such a value gets it back as it was panicked: assertions to its type hold. A text
+// noted for one panic never speaks for another.
+func TestPanicValuesOfCellTypes(t *testing.T) {
+	p := startInProcess(t)
+	steps := []struct {
+		name string
+		code string
+		text string // all printed text
+		want protocol.Error
+	}{
+		{"setup", "import \"fmt\"\ntype myErr struct{ s string }\nfunc (e myErr) Error() string { return \"my \" + e.s }\n" +
+			"type ptrErr struct{ s string }\nfunc (e *ptrErr) Error() string { return \"ptr \" + e.s }\n" +
+			"type Shape interface{ Area() float64 }\ntype Circle struct{ R float64 }\nfunc (c Circle) Area() float64 { return c.R }\n" +
+			"func try(f func()) (r any) {\n\tdefer func() { r = recover() }()\n\tf()\n\treturn\n}", "", protocol.Error{}},
+		{"recovered values asserted back to their types",
+			"r := try(func() { panic(myErr{\"value\"}) })\nfmt.Println(r.(myErr).s)\n" +
+				"func show(v any) {\n\tswitch e := v.(type) {\n\tcase *ptrErr:\n\t\tfmt.Println(e.s, e.Error())\n\t}\n}\nshow(try(func() { panic(&ptrErr{\"pointer\"}) }))",
+			"value\npointer ptr pointer\n", protocol.Error{}},
+		{"a recovered failed assertion reads as Go's",
+			"fmt.Println(try(func() { var s Shape = Circle{1}; _ = s.(*Circle) }))",
+			"interface conversion: main.Shape is main.Circle, not *main.Circle\n", protocol.Error{}},
+		{"a value panicked again keeps its text",
+			"func again() {\n\tdefer func() { panic(recover()) }()\n\tpanic(myErr{\"again\"})\n}\nagain()", "",
+			protocol.Error{Kind: "panic", Message: "my again"}},
+		// The first panic's note stays behind when it is recovered; the second value, which
+		// the rewrite cannot note (its methods are lost in the interpreter), must not take it.
+		{"a recovered panic's text does not speak for the next",
+			"try(func() { panic(myErr{\"first\"}) })\nvar e error = myErr{\"second\"}\npanic(e)", "",
+			protocol.Error{Kind: "panic", Message: "{second}", Line: 3, Column: 1}},
+		{"the worker goes on", "fmt.Println(\"still here\")", "still here\n", protocol.Error{}},
+	}
+	for _, s := range steps {
+		o := p.eval(s.name, s.code)
+		var got protocol.Error
+		if o.err != nil {
+			got = *o.err
+		}
+		if got != s.want || o.text() != s.text {
+			t.Errorf("%s: error %+v, output %q; want %+v, %q", s.name, got, o.text(), s.want, s.text)
+		}
+	}
+}
+
 // Only the interpreter's own lines about a panic are kept out of the output: the same text
 // written by anything else (as a program's write to standard error would be) arrives as it is.
 func TestStandardErrorKeepsOtherWrites(t *testing.T) {

@@ -47,10 +47,12 @@ func (w *worker) run(code string) (result *protocol.Error) {
 	// which it keeps the imported names.
 	file := fmt.Sprintf("cell%d/%s", w.evals, interp.DefaultSourceName)
 	w.trace.startEvaluation()
+	w.notes.forget()
+	w.setEvaluation(evaluation{code: code, file: file, prepared: prepared, packages: w.packageNames()})
 	fail := func(err error, kind string, chunkLine int) *protocol.Error {
 		var p interp.Panic
 		if errors.As(err, &p) {
-			return w.panicError(p, code, file, prepared)
+			return w.panicError(p, code, file, prepared, w.packageNames())
 		}
 		if text := err.Error(); strings.Contains(text, file+":") {
 			// Positions inside the text (of a crash while compiling) read as the cell's.
@@ -71,6 +73,7 @@ func (w *worker) run(code string) (result *protocol.Error) {
 					w.imported[imp.path] = imp.name
 				}
 			}
+			w.setEvaluation(evaluation{code: code, file: file, prepared: prepared, packages: w.packageNames()})
 			continue
 		}
 		if err := w.evaluate(chunkSource(code, c, file)); err != nil {
@@ -87,21 +90,31 @@ func (w *worker) run(code string) (result *protocol.Error) {
 
 // panicError is the cell's error for a panic of its evaluation: Go's text for it, at the
 // cell's line (and column) where that is known for sure.
-func (w *worker) panicError(p interp.Panic, code, file string, prepared rewrite.Result) *protocol.Error {
+func (w *worker) panicError(p interp.Panic, code, file string, prepared rewrite.Result, packages map[string]bool) *protocol.Error {
 	frames, origin, entry := w.trace.latest()
 	report := reportPanic(p.Value, origin)
 	if report.kind == kindLibrary {
 		report.callee = calleeName(entry)
 	}
-	packages := map[string]bool{}
-	for _, name := range w.imported {
-		packages[name] = true
+	if report.kind == kindBuiltin {
+		if text, ok := w.notes.textFor(p.Value); ok {
+			report.message = text
+		}
 	}
 	line, col := panicSite(code, file, frames, report, packages)
 	if line > 0 {
 		line, col = prepared.Position(line, col)
 	}
 	return &protocol.Error{Kind: "panic", Message: report.message, Line: line, Column: col}
+}
+
+// packageNames gives the local names of the packages imported so far.
+func (w *worker) packageNames() map[string]bool {
+	packages := make(map[string]bool, len(w.imported))
+	for _, name := range w.imported {
+		packages[name] = true
+	}
+	return packages
 }
 
 // prepare rewrites the cell for the interpreter. A fault of the rewrite itself must not

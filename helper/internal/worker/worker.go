@@ -48,6 +48,10 @@ type worker struct {
 	evals    int               // evaluations so far; names each cell's code for the interpreter
 
 	trace panicTrace // the frames a panic of the evaluation goroutine left
+	notes panicNotes // Go's texts for the values rewritten panics are about to panic with
+
+	evalMu  sync.Mutex // guards current
+	current evaluation // the cell being evaluated, for the panics of its goroutines
 }
 
 // RunWorker is the whole life of the worker process: it returns nil when in ends, after
@@ -129,6 +133,9 @@ func newWorker(out io.Writer) (*worker, error) {
 		return nil, err
 	}
 	if err := w.interp.Use(cellpkg.New(w).Symbols()); err != nil {
+		return nil, err
+	}
+	if err := w.useCellRuntime(); err != nil {
 		return nil, err
 	}
 	return w, nil

@@ -1,0 +1,8 @@
+package main
+
+type state string
+
+func main() {
+	s := state("broken")
+	panic(s)
+}
