@@ -7,6 +7,18 @@
 
 namespace tovrel::gocell {
 
+std::optional<std::string> replyFailure(const nlohmann::json& reply, ReplyError error) {
+  if (!reply.is_object()) return std::nullopt;
+  if (auto failed = reply.find("fail"); failed != reply.end() && failed->is_string()) return failed->get<std::string>();
+  if (error == ReplyError::kAnswer) return std::nullopt;
+  // The text must not be empty (a JSON value's own empty() is false for every string).
+  if (auto text = reply.find("error"); text != reply.end() && text->is_string()) {
+    const auto& errorText = text->get_ref<const std::string&>();
+    if (!errorText.empty()) return errorText;
+  }
+  return std::nullopt;
+}
+
 ServiceClient::ServiceClient(std::vector<std::string> command, std::string serviceName, std::string unavailableReason)
     : command_(std::move(command)),
       serviceName_(std::move(serviceName)),

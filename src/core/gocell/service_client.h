@@ -28,6 +28,17 @@
 
 namespace tovrel::gocell {
 
+// What a reply's "error" member means to its caller: the failure of the operation asked for
+// (the PHP host's install or run, the library service's build or registry question), or a part
+// of the answer (the Go tools service: the formatter's syntax error is shown, not failed on).
+enum class ReplyError { kFailure, kAnswer };
+
+// The failure a service's reply reports, if any. A string "fail" member says the service could
+// not handle the request at all (not decodable, an unknown op, an internal fault): it is a
+// failure whatever its text. A non-empty string "error" member is a failure only when error is
+// ReplyError::kFailure; an empty one says there was none. Members of other types say nothing.
+std::optional<std::string> replyFailure(const nlohmann::json& reply, ReplyError error);
+
 class ServiceClient {
  public:
   // command starts the service, e.g. {"/path/tovrelkit-helper", "gotools"}; empty when no

@@ -12,8 +12,7 @@ Result<std::vector<Diag>> ToolsClient::check(const std::vector<Source>& sources,
   auto reply = service_.request(std::move(message), timeLimit);
   if (!reply) return fail(reply.error());
   const nlohmann::json& json = reply.value();
-  if (auto failed = json.find("fail"); failed != json.end() && failed->is_string())
-    return fail(failed->get<std::string>());
+  if (auto failure = replyFailure(json, ReplyError::kAnswer)) return fail(*failure);
   std::vector<Diag> diags;
   if (auto found = json.find("diags"); found != json.end() && found->is_array())
     for (const auto& diag : *found) diags.push_back(diagFromJson(diag));
@@ -24,8 +23,9 @@ Formatted ToolsClient::format(const std::string& code, std::chrono::milliseconds
   auto reply = service_.request(nlohmann::json{{"op", "format"}, {"code", code}}, timeLimit);
   if (!reply) return Formatted{code, reply.error()};
   const nlohmann::json& json = reply.value();
-  if (auto failed = json.find("fail"); failed != json.end() && failed->is_string())
-    return Formatted{code, failed->get<std::string>()};
+  if (auto failure = replyFailure(json, ReplyError::kAnswer)) return Formatted{code, *failure};
+  // The formatter's "error" is the reason the code could not be formatted (a syntax error):
+  // the answer to show, with the code unchanged.
   auto text = [&](const char* key) {
     auto found = json.find(key);
     return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();

@@ -14,14 +14,9 @@ Result<std::string> HelperService::answer(nlohmann::json request, const char* ke
   auto reply = service_.request(std::move(request), timeLimit);
   if (!reply) return fail(reply.error());
   const nlohmann::json& json = reply.value();
-  auto text = [&](const char* name) -> const std::string* {
-    auto found = json.find(name);
-    return found != json.end() && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
-  };
-  if (const std::string* failed = text("fail")) return fail(*failed);
-  if (const std::string* error = text("error"); error && !error->empty()) return fail(*error);
-  const std::string* value = text(key);
-  return value ? *value : std::string();
+  if (auto failure = gocell::replyFailure(json, gocell::ReplyError::kFailure)) return fail(*failure);
+  auto value = json.find(key);
+  return value != json.end() && value->is_string() ? value->get<std::string>() : std::string();
 }
 
 Result<std::string> HelperService::bundle(const Spec& spec) {

@@ -39,10 +39,7 @@ Result<nlohmann::json> Runner::ask(nlohmann::json message, std::optional<std::ch
                                    gocell::ServiceClient::Progress onProgress) {
   auto reply = host_.request(std::move(message), timeLimit, std::move(onProgress));
   if (!reply) return reply;
-  for (const char* key : {"fail", "error"}) {
-    if (auto text = reply->find(key); text != reply->end() && text->is_string() && !text->empty())
-      return fail(text->get<std::string>());
-  }
+  if (auto failure = gocell::replyFailure(*reply, gocell::ReplyError::kFailure)) return fail(*failure);
   return reply;
 }
 

@@ -69,7 +69,7 @@ class Runner {
 
  private:
   // Sends a request to the PHP host; a reply with "fail" (a request the host could not
-  // handle) or "error" fails with that text.
+  // handle) or a non-empty "error" fails with that text (gocell::replyFailure).
   Result<nlohmann::json> ask(nlohmann::json message, std::optional<std::chrono::milliseconds> timeLimit,
                              gocell::ServiceClient::Progress onProgress = {});
 
