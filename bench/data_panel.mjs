@@ -27,18 +27,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromiumArgs, chromiumPath, playwright } from '../tests/e2e/lib/browser.mjs';
 import { callService, startServer } from '../tests/e2e/lib/server.mjs';
+import { median } from './lib/stats.mjs';
 import { runGridEditingBench } from './grid_editing.mjs';
 
 const rounds = 10;
 const fence = (body) => '```sql\n' + body + '\n```\n';
 
 /** @param {number[]} values */
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
 const fill = (table, rows, payload) =>
   `WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < ${rows})\nINSERT INTO ${table} SELECT x, ${payload} FROM c;`;
 

@@ -36,6 +36,7 @@ import { callService, startServer } from '../tests/e2e/lib/server.mjs';
 import { profileSummary, startCpuProfile } from './lib/cpuProfile.mjs';
 import { notebookText } from './lib/notebookText.mjs';
 import { openFromRecent } from './lib/opening.mjs';
+import { median, summary } from './lib/stats.mjs';
 
 const openings = 10;
 const typingRounds = 3;
@@ -50,12 +51,6 @@ const profiling = process.argv.includes('--profile');
 const profileDir = process.argv.includes('--profile-dir') ? process.argv[process.argv.indexOf('--profile-dir') + 1] : '';
 
 /** @param {number[]} values */
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
 // Runs in the page: records the latency of every key-down from now on (in place of an earlier probe).
 function armTypingProbe() {
   window.__latencies = [];
@@ -107,9 +102,6 @@ async function profiled(page, title, work) {
   if (profileDir) writeFileSync(join(profileDir, `${title.replaceAll(' ', '-')}.cpuprofile`), JSON.stringify(profile));
 }
 
-const round = (value) => value.toFixed(0);
-const summary = (values) =>
-  `median ${round(median(values))} ms (min ${round(Math.min(...values))}, max ${round(Math.max(...values))})`;
 const verdict = (ok) => (ok ? 'ok' : 'MISSED');
 
 async function main() {
@@ -174,8 +166,11 @@ async function main() {
     const firstScreen = (document) => document.openings.map((opening) => opening.firstScreen);
     const referenceScreen = median(firstScreen(reference));
     console.log(
-      `reference, a one-cell document: first screen ${summary(firstScreen(reference))}, ` +
-        `editor ready ${summary(reference.openings.map((opening) => opening.editors))}`,
+      `reference, a one-cell document: first screen ${summary(firstScreen(reference), 0)}, ` +
+        `editor ready ${summary(
+          reference.openings.map((opening) => opening.editors),
+          0,
+        )}`,
     );
     for (const document of large) {
       const middle = median(firstScreen(document));
@@ -186,18 +181,23 @@ async function main() {
           : '';
       console.log(
         `open a ${document.count}-cell document, first screen (${document.openings[0].cells} cells on the page by then), ` +
-          `${openings} openings: ${summary(firstScreen(document))}; ratio ${ratio.toFixed(2)}${targets}`,
+          `${openings} openings: ${summary(firstScreen(document), 0)}; ratio ${ratio.toFixed(2)}${targets}`,
       );
-      console.log(`  editors of the first screen ready: ${summary(document.openings.map((opening) => opening.editors))}`);
+      console.log(
+        `  editors of the first screen ready: ${summary(
+          document.openings.map((opening) => opening.editors),
+          0,
+        )}`,
+      );
     }
     const referenceKey = median(reference.typing);
     console.log(
-      `typing, key to painted frame, reference (one-cell document), ${reference.typing.length} keys: ${summary(reference.typing)}`,
+      `typing, key to painted frame, reference (one-cell document), ${reference.typing.length} keys: ${summary(reference.typing, 0)}`,
     );
     for (const document of large) {
       const ratio = median(document.typing) / referenceKey;
       console.log(
-        `typing in a cell of the ${document.count}-cell document, ${document.typing.length} keys: ${summary(document.typing)}; ` +
+        `typing in a cell of the ${document.count}-cell document, ${document.typing.length} keys: ${summary(document.typing, 0)}; ` +
           `ratio ${ratio.toFixed(2)}; target at most ${targetKeyRatio}x: ${verdict(ratio <= targetKeyRatio)}`,
       );
     }

@@ -15,16 +15,11 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromiumArgs, chromiumPath, playwright } from '../tests/e2e/lib/browser.mjs';
 import { callService, startServer } from '../tests/e2e/lib/server.mjs';
+import { median } from './lib/stats.mjs';
 
 const rounds = 10;
 
 /** @param {number[]} values */
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
 function productsDocument(rows) {
   return (
     '```sql\nCREATE TABLE products(id INTEGER PRIMARY KEY, name TEXT, price REAL, stock INTEGER, added DATE, note TEXT);\n' +

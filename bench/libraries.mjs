@@ -25,6 +25,7 @@ import { chromiumArgs, chromiumPath, playwright } from '../tests/e2e/lib/browser
 import { startCdn, startRegistry } from '../tests/e2e/lib/loopbackCdn.mjs';
 import { callService, startServer } from '../tests/e2e/lib/server.mjs';
 import { openFromRecent } from './lib/opening.mjs';
+import { median, summary } from './lib/stats.mjs';
 
 const resolveRounds = 50;
 const openings = 10;
@@ -37,15 +38,7 @@ const frontMatter = '---\nlibs:\n  d3-array: 3.2.4\n  lodash-es: 4.17.21\n  prea
 const specifiers = ['lodash-es', 'preact', 'preact/hooks', 'd3-array'];
 
 /** @param {number[]} values */
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
 const round = (value) => value.toFixed(1);
-const summary = (values) =>
-  `median ${round(median(values))} ms (min ${round(Math.min(...values))}, max ${round(Math.max(...values))})`;
 
 /**
  * The processor time a process has used so far, in milliseconds (user and system, from

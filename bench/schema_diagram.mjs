@@ -29,6 +29,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromiumArgs, chromiumPath, playwright } from '../tests/e2e/lib/browser.mjs';
 import { callService, startServer } from '../tests/e2e/lib/server.mjs';
+import { median } from './lib/stats.mjs';
 
 const rounds = 10;
 const drags = 3;
@@ -37,12 +38,6 @@ const targetPaintMillis = 400;
 const targetFrameMillis = 16;
 
 /** @param {number[]} values */
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
 /** A pseudo-random number generator with a fixed start, so every run draws the same schema. */
 function numbers(seed) {
   let state = seed;
