@@ -3,6 +3,7 @@ package rewrite
 import (
 	"go/ast"
 	"go/types"
+	"strconv"
 	"strings"
 )
 
@@ -130,7 +131,7 @@ func (r *rewriter) goStatement(g *ast.GoStmt) {
 		return
 	}
 	funcType, ok := r.typeText(sig)
-	if !ok || !r.writableAt(sig, g.Pos()) {
+	if !ok || !r.writableAt(sig, g.Pos()) || mentionsTypeParam(sig) {
 		return
 	}
 	params := []string{"tovrelGo__ " + funcType}
@@ -150,7 +151,7 @@ func (r *rewriter) goStatement(g *ast.GoStmt) {
 		if !ok {
 			return
 		}
-		name := "tovrelArg" + itoa(i) + "__"
+		name := "tovrelArg" + strconv.Itoa(i) + "__"
 		if call.Ellipsis.IsValid() && i == len(call.Args)-1 {
 			params = append(params, name+" "+text)
 			args = append(args, name+"...")
@@ -195,10 +196,36 @@ func isGeneric(t types.Type) bool {
 	return ok && n.TypeArgs().Len() > 0
 }
 
-func itoa(i int) string {
-	const digits = "0123456789"
-	if i < 10 {
-		return digits[i : i+1]
+// mentionsTypeParam tells whether a type names a type parameter, which the interpreter's
+// generics may not carry into a function literal.
+func mentionsTypeParam(t types.Type) bool {
+	switch u := t.(type) {
+	case *types.TypeParam:
+		return true
+	case *types.Pointer:
+		return mentionsTypeParam(u.Elem())
+	case *types.Slice:
+		return mentionsTypeParam(u.Elem())
+	case *types.Array:
+		return mentionsTypeParam(u.Elem())
+	case *types.Chan:
+		return mentionsTypeParam(u.Elem())
+	case *types.Map:
+		return mentionsTypeParam(u.Key()) || mentionsTypeParam(u.Elem())
+	case *types.Signature:
+		return mentionsTypeParam(u.Params()) || mentionsTypeParam(u.Results())
+	case *types.Tuple:
+		for i := 0; i < u.Len(); i++ {
+			if mentionsTypeParam(u.At(i).Type()) {
+				return true
+			}
+		}
+	case *types.Named:
+		for i := 0; i < u.TypeArgs().Len(); i++ {
+			if mentionsTypeParam(u.TypeArgs().At(i)) {
+				return true
+			}
+		}
 	}
-	return itoa(i/10) + digits[i%10:i%10+1]
+	return false
 }

@@ -56,6 +56,11 @@ func TestRewritePanics(t *testing.T) {
 				"go func(tovrelGo__ func()) { tovrelRuntime__.Go(func() { tovrelGo__() }) }(func() { work(n) })\n",
 		},
 		{
+			name: "a go statement with a type parameter's values is left alone",
+			code: "func spawn[T any](f func(T), v T) { go f(v) }\n",
+			want: "func spawn[T any](f func(T), v T) { go f(v) }\n",
+		},
+		{
 			name: "a single-valued assertion to a cell type names the types; comma-ok, type switches and library types stay",
 			code: "var s Shape = Circle{1}\n_ = s.(*Square)\nc, ok := (s.(Circle))\n_, _ = c, ok\nswitch s.(type) {}\nvar a any = 3\n_ = a.(int)\n",
 			want: "var s Shape = Circle{1}\n_ = func(tovrelAsserted__ Shape) *Square { if t, ok := tovrelAsserted__.(*Square); ok { return t }; " + shapeSwitch +
