@@ -1,6 +1,5 @@
 import { mount } from 'svelte';
 import App from './App.svelte';
-import { installStructureEditing } from './lib/edit/structure/install';
 import { bridge } from './lib/bridge';
 import { prepareStartLanguage } from './lib/i18n';
 import { pageOwnership } from './lib/ownership/pageOwnership.svelte';
@@ -16,9 +15,6 @@ if (bridge().kind === 'serve') void pageOwnership.claim();
 // Before the app mounts: the documents opened at start-up reset their pages through it. Its code
 // loads with the first page a document needs.
 installPageRunner();
-// The data panel's table and column menus and the structure dialog.
-// The panel's editing grid and schema diagram are installed with the panel (App.svelte).
-installStructureEditing();
 // A page that starts in a language other than English loads its texts first, so that its first
 // screen is in that language; an English page mounts at once.
 const mountApp = () => mount(App, { target });

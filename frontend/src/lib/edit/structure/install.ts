@@ -1,7 +1,7 @@
 // Table editing from the schema list and the diagram: sets the data panel's hooks for the
 // "+ New table" button and the table and column menus. The menus, the structure dialog and the
 // layer that shows them load on the first use (the start page does not carry them); the callers
-// have already kept the browser's own menu away. Called once at start-up.
+// have already kept the browser's own menu away. Installed with the data panel (App.svelte).
 
 import { mount } from 'svelte';
 import { dataEditHooks } from '../../data/editHooks.svelte';
