@@ -19,7 +19,7 @@ import { setLanguage } from '../i18n';
 import { recent, type RecentFile } from '../start/recent.svelte';
 import { docs } from '../store/documents.svelte';
 import { association } from './association.svelte';
-import { buildMenus, foldAllCode } from './menus';
+import { buildMenus, foldAllCode, menuTitles } from './menus';
 import type { Menu, MenuItem } from './menuModel';
 
 function labels(menu: Menu): string[] {
@@ -43,7 +43,7 @@ function file(path: string, missing = false): RecentFile {
 }
 
 beforeEach(() => {
-  setLanguage('en');
+  void setLanguage('en');
   for (const doc of [...docs.items]) docs.removeDocument(doc.sid);
   recent.items = [];
   association.supported = false;
@@ -136,6 +136,19 @@ describe('the menus', () => {
     item(settings, 'Deutsch').run();
     expect(buildMenus().map((menu) => menu.label)).toEqual(['Datei', 'Dokument', 'Einstellungen', 'Hilfe']);
     expect(shortcutOf(item(buildMenus()[0], 'Neu'))).toBe('Strg+N');
+  });
+});
+
+describe('the menu bar titles', () => {
+  it('are those of the built menus, with and without documents, in either language', () => {
+    const titlesOfBuilt = () => buildMenus().map(({ id, label, enabled }) => ({ id, label, enabled }));
+    expect(menuTitles()).toEqual(titlesOfBuilt());
+    expect(menuTitles()[1]).toMatchObject({ id: 'document', enabled: false });
+
+    docs.newDocument();
+    void setLanguage('de');
+    expect(menuTitles()).toEqual(titlesOfBuilt());
+    expect(menuTitles()[1]).toEqual({ id: 'document', label: 'Dokument', enabled: true });
   });
 });
 

@@ -64,7 +64,7 @@ async function chooseLanguage(code: LanguageCode): Promise<void> {
   }
 }
 
-function fileMenu(hasDocuments: boolean): Menu {
+function fileItems(hasDocuments: boolean): MenuItem[] {
   const items: MenuItem[] = [
     action(t('file.new'), newDocument, { shortcut: shortcutText('N') }),
     action(t('file.open'), () => open(), { shortcut: shortcutText('O') }),
@@ -92,26 +92,21 @@ function fileMenu(hasDocuments: boolean): Menu {
     items.push(separator, action(t('recent.clear'), clearRecent));
   }
   if (hasQuit) items.push(separator, action(t('file.quit'), quit, { shortcut: shortcutText('Q') }));
-  return { id: 'file', label: t('menu.file'), enabled: true, items };
+  return items;
 }
 
-function documentMenu(hasDocuments: boolean): Menu {
-  return {
-    id: 'document',
-    label: t('menu.document'),
-    enabled: hasDocuments,
-    items: [
-      // Enabled while the document runs: Run all supersedes the run under way.
-      action(t('run.all'), () => runAll(docs.active), { shortcut: shortcutText('Shift+Enter') }),
-      // Enabled also while nothing runs: a page's own timers may spin after its cells ended.
-      action(t('run.stop'), () => stopRun(docs.active), { shortcut: shortcutText('.') }),
-      separator,
-      action(t('menu.collapseAll'), () => foldAllCode(true)),
-      action(t('menu.expandAll'), () => foldAllCode(false)),
-      separator,
-      action(t('menu.libs'), openLibraries),
-    ],
-  };
+function documentItems(): MenuItem[] {
+  return [
+    // Enabled while the document runs: Run all supersedes the run under way.
+    action(t('run.all'), () => runAll(docs.active), { shortcut: shortcutText('Shift+Enter') }),
+    // Enabled also while nothing runs: a page's own timers may spin after its cells ended.
+    action(t('run.stop'), () => stopRun(docs.active), { shortcut: shortcutText('.') }),
+    separator,
+    action(t('menu.collapseAll'), () => foldAllCode(true)),
+    action(t('menu.expandAll'), () => foldAllCode(false)),
+    separator,
+    action(t('menu.libs'), openLibraries),
+  ];
 }
 
 function themeRadio(theme: Theme): MenuItem {
@@ -124,7 +119,7 @@ function themeRadio(theme: Theme): MenuItem {
   };
 }
 
-function settingsMenu(): Menu {
+function settingsItems(): MenuItem[] {
   const items: MenuItem[] = [{ kind: 'heading', label: t('theme.label') }, ...themes.map(themeRadio)];
   items.push(separator, { kind: 'heading', label: t('lang.label') });
   for (const language of languages) {
@@ -145,20 +140,39 @@ function settingsMenu(): Menu {
       action(label, () => association.toggle()),
     );
   }
-  return { id: 'settings', label: t('menu.settings'), enabled: true, items };
+  return items;
 }
 
-function helpMenu(): Menu {
-  return {
-    id: 'help',
-    label: t('menu.help'),
-    enabled: true,
-    items: [action(`${t('about.title')}…`, openAbout)],
-  };
+function helpItems(): MenuItem[] {
+  return [action(`${t('about.title')}…`, openAbout)];
+}
+
+/** A menu as the menu bar shows it while it is closed. */
+export type MenuTitle = Omit<Menu, 'items'>;
+
+/**
+ * The menu bar's titles in order: File, Document, Settings, Help. The bar shows these; the
+ * items, which read the recent list, the theme, the language and more, are built when a menu
+ * opens or takes a key (buildMenus), not while the start page is drawn.
+ */
+export function menuTitles(): MenuTitle[] {
+  const hasDocuments = docs.items.length > 0;
+  return [
+    { id: 'file', label: t('menu.file'), enabled: true },
+    { id: 'document', label: t('menu.document'), enabled: hasDocuments },
+    { id: 'settings', label: t('menu.settings'), enabled: true },
+    { id: 'help', label: t('menu.help'), enabled: true },
+  ];
 }
 
 /** The menus in menu-bar order: File, Document, Settings, Help. */
 export function buildMenus(): Menu[] {
   const hasDocuments = docs.items.length > 0;
-  return [fileMenu(hasDocuments), documentMenu(hasDocuments), settingsMenu(), helpMenu()];
+  const [file, documentTitle, settings, help] = menuTitles() as [MenuTitle, MenuTitle, MenuTitle, MenuTitle];
+  return [
+    { ...file, items: fileItems(hasDocuments) },
+    { ...documentTitle, items: documentItems() },
+    { ...settings, items: settingsItems() },
+    { ...help, items: helpItems() },
+  ];
 }
