@@ -12,9 +12,11 @@
 // fresh memory alone can take several times the scan.
 //
 // Last, a memcpy of the same bytes into reused memory shows the floor the document code
-// works against: Parse writes each cell's text twice (`raw` and `body`) and Serialize
-// writes the output once, so three copies of the document's bytes are made. It is measured
-// after the other figures so that its buffer does not change the allocator's state for them.
+// works against: Parse writes each cell's text once, into its `body` (a cell whose source is
+// its body between its fence lines keeps only those lines beside it, see Cell::raw), and
+// Serialize writes the output once, so two copies of the document's bytes are made. It is
+// measured after the other figures so that its buffer does not change the allocator's state
+// for them.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <time.h>

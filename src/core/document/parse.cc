@@ -1,12 +1,13 @@
 // Parse: one pass over the input with views into it. Lines that cannot be fence lines are
 // skipped in bulk: a fence line has a backtick or a tilde after at most three spaces, so
-// the scan searches for those characters with memchr and looks only at the lines where
-// one stands at the start. Cell texts are copied once, as whole ranges, when a cell is
+// the scan searches for both characters in one pass (inside a block, for the fence's own
+// character with memchr) and looks only at the lines where one stands at the start. Cell texts are copied once, as whole ranges, when a cell is
 // emitted: into the cell's body, which for most cells is also its source between the fence
 // lines (see Cell::raw).
 #include <algorithm>
 #include <cstring>
 
+#include "core/document/byte_search.h"
 #include "core/document/document.h"
 #include "core/document/fence.h"
 #include "core/document/front_matter.h"
@@ -17,71 +18,33 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// Finds lines whose first character after at most three spaces is one of the characters
-// it was made for. Searches window by window, so that the passes for the two characters
-// and the copies that follow read text that is still in the cache, and every byte is
-// searched at most once per character.
-class FenceLineFinder {
- public:
-  FenceLineFinder(std::string_view text, std::string_view characters) : text_(text), characters_(characters) {}
+// The position of the first `first` or `second` at or after `from`, or kNone. One byte
+// (both the same) is left to memchr.
+std::size_t findFenceCharacter(std::string_view text, std::size_t from, char first, char second) {
+  if (first != second) return findEitherByte(text, from, first, second);
+  const void* found = std::memchr(text.data() + from, first, text.size() - from);
+  return found == nullptr ? kNone : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
 
-  // The start of the first such line at or after `from`, or text.size() when there is
-  // none. REQUIRES: `from` is a line start and not before the `from` of an earlier call.
-  std::size_t next(std::size_t from) {
-    while (from < text_.size()) {
-      const std::size_t found = nextCharacter(from);
-      if (found == kNone) return text_.size();
-      std::size_t lineStart = found;
-      while (lineStart > from && found - lineStart < 3 && text_[lineStart - 1] == ' ') {
-        --lineStart;
-      }
-      if (lineStart == from || text_[lineStart - 1] == '\n') return lineStart;
-      // Not at the start of its line: go on with the next line.
-      const void* lineFeed = std::memchr(text_.data() + found, '\n', text_.size() - found);
-      if (lineFeed == nullptr) return text_.size();
-      from = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text_.data()) + 1;
+// The start of the first line at or after `from` whose first character after at most three
+// spaces is `first` or `second`, or text.size() when there is none. REQUIRES: `from` is a
+// line start. Only lines that hold one of the characters are looked at.
+std::size_t nextFenceLine(std::string_view text, std::size_t from, char first, char second) {
+  while (from < text.size()) {
+    const std::size_t found = findFenceCharacter(text, from, first, second);
+    if (found == kNone) return text.size();
+    std::size_t lineStart = found;
+    while (lineStart > from && found - lineStart < 3 && text[lineStart - 1] == ' ') {
+      --lineStart;
     }
-    return text_.size();
+    if (lineStart == from || text[lineStart - 1] == '\n') return lineStart;
+    // Not at the start of its line: go on with the next line.
+    const void* lineFeed = std::memchr(text.data() + found, '\n', text.size() - found);
+    if (lineFeed == nullptr) return text.size();
+    from = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text.data()) + 1;
   }
-
- private:
-  static constexpr std::size_t kWindow = 32 * 1024;
-
-  // The first position at or after `from` that holds one of the characters, or kNone.
-  std::size_t nextCharacter(std::size_t from) {
-    while (from < text_.size()) {
-      if (searchedTo_ <= from) {
-        // Nothing found before searchedTo_ is still ahead: search the next window.
-        searchedTo_ = std::min(text_.size(), from + kWindow);
-        for (std::size_t index = 0; index < characters_.size(); ++index) {
-          next_[index] = find(characters_[index], from, searchedTo_);
-        }
-      }
-      std::size_t first = kNone;
-      for (std::size_t index = 0; index < characters_.size(); ++index) {
-        std::size_t& cached = next_[index];
-        if (cached != kNone && cached < from) cached = find(characters_[index], from, searchedTo_);
-        first = std::min(first, cached);
-      }
-      if (first != kNone) return first;
-      from = searchedTo_;
-    }
-    return kNone;
-  }
-
-  // The position of `c` in [from, to), or kNone.
-  std::size_t find(char c, std::size_t from, std::size_t to) const {
-    const void* found = std::memchr(text_.data() + from, c, to - from);
-    return found == nullptr ? kNone : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
-  }
-
-  std::string_view text_;
-  std::string_view characters_;  // one or two
-  // Per character: its first position in the window at or after where it was last
-  // searched from, or kNone when it does not occur there before searchedTo_.
-  std::size_t next_[2] = {kNone, kNone};
-  std::size_t searchedTo_ = 0;
-};
+  return text.size();
+}
 
 // Where a fenced block ends.
 struct BlockEnd {
@@ -90,9 +53,8 @@ struct BlockEnd {
 };
 
 BlockEnd findBlockEnd(std::string_view text, std::size_t innerStart, const FenceOpen& open) {
-  FenceLineFinder finder(text, std::string_view(&open.fenceChar, 1));
   for (std::size_t position = innerStart; position < text.size();) {
-    const std::size_t lineStart = finder.next(position);
+    const std::size_t lineStart = nextFenceLine(text, position, open.fenceChar, open.fenceChar);
     if (lineStart == text.size()) break;
     const std::string_view line = lineAt(text, lineStart);
     if (isFenceClose(line, open)) return {lineStart, lineStart + line.size()};
@@ -184,9 +146,8 @@ Document parse(std::string_view text) {
   // Text lines are consecutive in the input, so the pending text is the range
   // [pendingStart, position).
   std::size_t pendingStart = frontMatterEnd;
-  FenceLineFinder finder(text, "`~");
   for (std::size_t position = frontMatterEnd; position < text.size();) {
-    const std::size_t lineStart = finder.next(position);
+    const std::size_t lineStart = nextFenceLine(text, position, '`', '~');
     if (lineStart == text.size()) break;
     const std::string_view line = lineAt(text, lineStart);
     const std::optional<FenceOpen> open = parseFenceOpen(line);
