@@ -51,7 +51,7 @@ func (r *rewriter) typeAssertion(a *ast.TypeAssertExpr, stack []ast.Node) {
 	}
 	const v, dynamic = "tovrelAsserted__", "tovrelDynamic__"
 	var cases strings.Builder
-	for _, t := range r.cellTypesIn(iface.Underlying().(*types.Interface)) {
+	for _, t := range r.distinctCellTypesIn(iface.Underlying().(*types.Interface), asserted) {
 		if types.Identical(t, asserted) {
 			continue
 		}
@@ -106,6 +106,43 @@ func runtimeInterfaceName(t types.Type) (string, bool) {
 		return "interface {}", true
 	}
 	return "", false
+}
+
+// distinctCellTypesIn gives the cell types of cellTypesIn that a type switch of the
+// interpreter tells apart from every other type a value in the interface may have: the
+// interpreter gives a cell's type the representation of its underlying type, so a type of a
+// basic kind is taken for the plain basic type (and for any other cell type on it), and types
+// of one structure for each other. Those are left out; so is any type that shares its
+// structure with also (the asserted type), when given.
+func (r *rewriter) distinctCellTypesIn(iface *types.Interface, also types.Type) []types.Type {
+	all := r.cellTypesIn(iface)
+	shape := func(t types.Type) types.Type {
+		if p, ok := t.(*types.Pointer); ok {
+			return types.NewPointer(p.Elem().Underlying())
+		}
+		return t.Underlying()
+	}
+	var out []types.Type
+	for i, t := range all {
+		if _, basic := t.Underlying().(*types.Basic); basic {
+			continue
+		}
+		if p, ok := t.(*types.Pointer); ok {
+			if _, basic := p.Elem().Underlying().(*types.Basic); basic {
+				continue
+			}
+		}
+		shared := also != nil && !types.Identical(t, also) && types.Identical(shape(t), shape(also))
+		for j, u := range all {
+			if i != j && types.Identical(shape(t), shape(u)) {
+				shared = true
+			}
+		}
+		if !shared {
+			out = append(out, t)
+		}
+	}
+	return out
 }
 
 // cellTypesIn gives the package-level types of the cells, and pointers to them, whose values

@@ -38,7 +38,7 @@ const (
 
 // panicValue rewrites the argument of a call of the built-in panic whose value Go prints
 // through the cell's own methods or type name.
-func (r *rewriter) panicValue(call *ast.CallExpr) {
+func (r *rewriter) panicValue(call *ast.CallExpr, stack []ast.Node) {
 	id, ok := ast.Unparen(call.Fun).(*ast.Ident)
 	if !ok || len(call.Args) != 1 || call.Ellipsis.IsValid() {
 		return
@@ -65,9 +65,7 @@ func (r *rewriter) panicValue(call *ast.CallExpr) {
 	var note string
 	switch {
 	case isInterface(t):
-		// A value of a cell's type with pointer methods reaches the worker through an
-		// interface with its methods; one with value methods loses them in the interpreter
-		// already (its Error cannot even be called through the interface).
+		r.panicInterface(call, stack)
 		return
 	case r.methodKind(t) != "":
 		note = r.runtimeCall(PanicText, v, v+"."+r.methodKind(t)+"()")
@@ -83,6 +81,71 @@ func (r *rewriter) panicValue(call *ast.CallExpr) {
 	}
 	r.insert(arg.Pos(), "func("+v+" "+typ+") "+typ+" { "+note+"; return "+v+" }(")
 	r.close(arg.End(), ")")
+}
+
+// panicInterface notes Go's text for the value of an interface that a statement panic(x)
+// panics with, when the value is of a cell's type. Only the value's dynamic type tells which
+// text; the interpreter cannot hand a value of a cell's type with value methods to a function
+// through an interface parameter, nor call its methods through the interface, but a type
+// switch over the cell types the interface can hold finds it. The switch goes before the
+// statement and reads x a second time, so x must be a variable or a field of one.
+func (r *rewriter) panicInterface(call *ast.CallExpr, stack []ast.Node) {
+	arg := call.Args[0]
+	if !sideEffectFree(ast.Unparen(arg)) || len(stack) < 2 {
+		return
+	}
+	stmt, ok := stack[len(stack)-1].(*ast.ExprStmt)
+	if !ok || ast.Unparen(stmt.X) != call {
+		return
+	}
+	switch stack[len(stack)-2].(type) {
+	case *ast.BlockStmt, *ast.CaseClause, *ast.CommClause:
+	default:
+		return
+	}
+	t := r.typeOf(arg)
+	iface, ok := t.Underlying().(*types.Interface)
+	if !ok || !r.writableAt(t, arg.Pos()) {
+		return
+	}
+	const v = "tovrelPanicking__"
+	var cases strings.Builder
+	for _, c := range r.distinctCellTypesIn(iface, nil) {
+		text, ok := r.typeText(c)
+		if !ok || !r.writableAt(c, arg.Pos()) || isGeneric(c) {
+			continue
+		}
+		var note string
+		switch kind := r.methodKind(c); {
+		case kind != "" && isPointer(c):
+			note = "if " + v + " != nil { " + r.runtimeCall(PanicText, v, v+"."+kind+"()") + " }"
+		case kind != "":
+			note = r.runtimeCall(PanicText, v, v+"."+kind+"()")
+		default:
+			note = r.runtimeCall(PanicType, v, `"`+goTypeName(c)+`"`)
+		}
+		cases.WriteString("case " + text + ": " + note + "; ")
+	}
+	if cases.Len() == 0 {
+		return
+	}
+	// In a function literal of its own: the interpreter cannot compile a type switch that
+	// binds a variable among a cell's top-level statements. The literal's call is assigned:
+	// a top-level statement that only calls a function literal, followed by a panic, makes
+	// the interpreter run that literal again in later cells.
+	r.insert(stmt.Pos(), "_ = func() bool { switch "+v+" := "+r.src(arg)+".(type) { "+cases.String()+"}; return true }(); ")
+}
+
+// sideEffectFree tells whether evaluating e twice does what evaluating it once does: a
+// variable, or a field of one.
+func sideEffectFree(e ast.Expr) bool {
+	switch e := e.(type) {
+	case *ast.Ident:
+		return true
+	case *ast.SelectorExpr:
+		return sideEffectFree(ast.Unparen(e.X))
+	}
+	return false
 }
 
 // recoverCall unwraps the value of a call of the built-in recover (see Recovered). A

@@ -5,7 +5,7 @@ import "testing"
 // panicTypes is an earlier cell declaring the types the panic rewrites work on.
 const panicTypes = "import \"fmt\"\n" +
 	"type myErr struct{ s string }\nfunc (e myErr) Error() string { return \"my \" + e.s }\n" +
-	"type ptrErr struct{ s string }\nfunc (e *ptrErr) Error() string { return \"ptr \" + e.s }\n" +
+	"type ptrErr struct{ s string; at int }\nfunc (e *ptrErr) Error() string { return \"ptr \" + e.s }\n" +
 	"type Day int\nfunc (d Day) String() string { return \"Monday\" }\n" +
 	"type code int\n" +
 	"type Shape interface{ Area() float64 }\n" +
@@ -38,9 +38,22 @@ func TestRewritePanics(t *testing.T) {
 			want: "panic(func(tovrelPanicking__ code) code { tovrelRuntime__.PanicType(tovrelPanicking__, \"main.code\"); return tovrelPanicking__ }(code(3)))\n",
 		},
 		{
-			name: "interfaces, texts, library values and nil are left alone",
-			code: "var err error = myErr{\"x\"}\npanic(err)\npanic(\"text\")\npanic(fmt.Errorf(\"e\"))\npanic(nil)\n",
-			want: "var err error = myErr{\"x\"}\npanic(err)\npanic(\"text\")\npanic(fmt.Errorf(\"e\"))\npanic(nil)\n",
+			name: "an interface variable is noted by a type switch over the cell types it can hold, before the statement",
+			code: "var err error = myErr{\"x\"}\nif err != nil {\n\tpanic(err)\n}\n",
+			want: "var err error = myErr{\"x\"}\nif err != nil {\n\t_ = func() bool { switch tovrelPanicking__ := err.(type) { " +
+				"case myErr: tovrelRuntime__.PanicText(tovrelPanicking__, tovrelPanicking__.Error()); " +
+				"case *myErr: if tovrelPanicking__ != nil { tovrelRuntime__.PanicText(tovrelPanicking__, tovrelPanicking__.Error()) }; " +
+				"case *ptrErr: if tovrelPanicking__ != nil { tovrelRuntime__.PanicText(tovrelPanicking__, tovrelPanicking__.Error()) }; " +
+				"}; return true }(); panic(err)\n}\n",
+		},
+		{
+			// The interpreter takes a Day for a plain int (or any other cell type on int), and
+			// twinErr for myErr; an expression read twice could do something twice.
+			name: "types the interpreter cannot tell apart, calls, texts and nil are left alone",
+			code: "type twinErr struct{ s string }\nfunc (e twinErr) Error() string { return e.s }\nvar s fmt.Stringer\npanic(s)\nvar err error\npanic(err)\npanic(fmt.Errorf(\"e\"))\npanic(\"text\")\npanic(nil)\n",
+			want: "type twinErr struct{ s string }\nfunc (e twinErr) Error() string { return e.s }\nvar s fmt.Stringer\npanic(s)\nvar err error\n" +
+				"_ = func() bool { switch tovrelPanicking__ := err.(type) { case *ptrErr: if tovrelPanicking__ != nil { tovrelRuntime__.PanicText(tovrelPanicking__, tovrelPanicking__.Error()) }; }; return true }(); " +
+				"panic(err)\npanic(fmt.Errorf(\"e\"))\npanic(\"text\")\npanic(nil)\n",
 		},
 		{
 			name: "a recovered value of the cell's error type is unwrapped and asserted back; a deferred recover stays",

@@ -58,7 +58,7 @@ func (r *rewriter) visit(n ast.Node, stack []ast.Node) {
 		r.genericCall(n)
 		r.printCall(n)
 		r.errorsAs(n)
-		r.panicValue(n)
+		r.panicValue(n, stack)
 		r.recoverCall(n, stack)
 	case *ast.GoStmt:
 		r.goStatement(n)

@@ -114,11 +114,15 @@ func TestPanicValuesOfCellTypes(t *testing.T) {
 		{"a value panicked again keeps its text",
 			"func again() {\n\tdefer func() { panic(recover()) }()\n\tpanic(myErr{\"again\"})\n}\nagain()", "",
 			protocol.Error{Kind: "panic", Message: "my again"}},
-		// The first panic's note stays behind when it is recovered; the second value, which
-		// the rewrite cannot note (its methods are lost in the interpreter), must not take it.
+		// The first panic's note stays behind when it is recovered; the second panic, which
+		// nothing noted, must not take it.
 		{"a recovered panic's text does not speak for the next",
-			"try(func() { panic(myErr{\"first\"}) })\nvar e error = myErr{\"second\"}\npanic(e)", "",
-			protocol.Error{Kind: "panic", Message: "{second}", Line: 3, Column: 1}},
+			"try(func() { panic(myErr{\"first\"}) })\npanic(\"second\")", "",
+			protocol.Error{Kind: "panic", Message: "second", Line: 2, Column: 1}},
+		{"an error variable holding the cell's error value",
+			"func check(n int) error {\n\tif n < 0 {\n\t\treturn myErr{\"negative\"}\n\t}\n\treturn nil\n}\n" +
+				"if err := check(-1); err != nil {\n\tpanic(err)\n}", "",
+			protocol.Error{Kind: "panic", Message: "my negative", Line: 8, Column: 2}},
 		{"the worker goes on", "fmt.Println(\"still here\")", "still here\n", protocol.Error{}},
 	}
 	for _, s := range steps {
