@@ -33,9 +33,23 @@ func (p cellPos) before(q cellPos) bool {
 // chunkSource is a chunk of code as the interpreter gets it: its text after a line directive
 // that makes the interpreter (and the parser here) count positions as lines and columns of
 // the cell, under the file name given, whatever wrapping the interpreter puts before it.
+//
+// A statement chunk starts with an empty statement. The interpreter chooses how to wrap a
+// piece of source by its first token, and takes one that starts with "func" for a
+// declaration: a chunk that opens with a call of a function literal then fails to parse as
+// one and is parsed again inside a function main that the interpreter declares in its
+// persistent state, and runs after every later evaluation (so the literal, and whatever the
+// chunk did after it, ran again in every later cell). The semicolon makes every statement
+// chunk a statement list, parsed as such. It stands at the chunk's first position, as the
+// chunk's first statement did before (the interpreter names the top level by it when a panic
+// leaves it), and a second line directive puts the chunk's text back at that position.
 func chunkSource(code string, c source.Chunk, file string) string {
 	col := c.Off - strings.LastIndexByte(code[:c.Off], '\n')
-	return fmt.Sprintf("/*line %s:%d:%d*/", file, c.Line, col) + c.Src[c.Line-1:]
+	directive := fmt.Sprintf("/*line %s:%d:%d*/", file, c.Line, col)
+	if c.Kind == source.KindStmt {
+		directive += ";" + directive
+	}
+	return directive + c.Src[c.Line-1:]
 }
 
 // panicSite gives the cell's line and column (0 when not known for sure) where the panic
