@@ -51,6 +51,28 @@ func TestRewrite(t *testing.T) {
 			want: "func each(yield func(int) bool) {}\nouter:\nfor tovrelI1__, tovrelN2__ := int(0), int(2); tovrelI1__ < tovrelN2__; tovrelI1__++ { i := tovrelI1__; _ = i; {\n\t{ var tovrelCtl3__ int; _ = tovrelCtl3__; (each)(func(v int) bool { {\n\t\tif v == 1 { { tovrelCtl3__ = 1; return false } }\n\t\tif v == 2 { { tovrelCtl3__ = 2; return false } }\n\t\tif v == i { return false }\n\t}; return true }); if tovrelCtl3__ == 1 { continue outer }; if tovrelCtl3__ == 2 { break outer }; }\n}}",
 		},
 		{
+			name:   "top-level comma-ok reads become a literal's call; a call, plain assignments and functions stay",
+			code:   "m := map[string]int{}\nv, ok := m[\"k\"]\nv, ok = m[\"k\"]\nc := make(chan []byte)\nb, open := <-c\nn, err := fmt.Println()\nf := func() { w, ok := m[\"k\"]; _, _ = w, ok }\n_, _, _, _, _, _, _ = v, ok, b, open, n, err, f\n",
+			want:   "m := map[string]int{}\nv, ok := func() (int, bool) { tovrelValue1__, tovrelOK2__ := m[\"k\"]; return tovrelValue1__, tovrelOK2__ }()\nv, ok = m[\"k\"]\nc := make(chan []byte)\nb, open := func() ([]byte, bool) { tovrelValue3__, tovrelOK4__ := <-c; return tovrelValue3__, tovrelOK4__ }()\nn, err := fmt.Println()\nf := func() { w, ok := m[\"k\"]; _, _ = w, ok }\n_, _, _, _, _, _, _ = v, ok, b, open, n, err, f\n",
+			before: []string{"import \"fmt\""},
+		},
+		{
+			name:   "in a top-level loop the new variables are declared first; headers get a block of their own",
+			code:   "var x any\nfor i := 0; i < 2; i++ {\n\tn, err := fmt.Println()\n\ti, ok := x.(int)\n\tif s, ok := x.(string); ok { _ = s }\n\t_, _, _, _ = n, err, i, ok\n}\n",
+			want:   "var x any\nfor i := 0; i < 2; i++ {\n\tvar n int; var err error; n, err = fmt.Println()\n\tvar i int; var ok bool; i, ok = x.(int)\n\t{ var s string; var ok bool; if s, ok = x.(string); ok { _ = s } }\n\t_, _, _, _ = n, err, i, ok\n}\n",
+			before: []string{"import \"fmt\""},
+		},
+		{
+			name: "a top-level type switch that binds goes in a block, with its label; one that does not bind stays",
+			code: "var x any\nL: switch v := x.(type) { case int: _ = v; break L }\nswitch x.(type) {}\n",
+			want: "var x any\n{ L: switch v := x.(type) { case int: _ = v; break L } }\nswitch x.(type) {}\n",
+		},
+		{
+			name: "a variable whose type is hidden by a local name is left as written",
+			code: "type T int\nm := map[int]T{}\nfor T := 0; T < 1; T++ { v, ok := m[T]; _, _ = v, ok }\n",
+			want: "type T int\nm := map[int]T{}\nfor T := 0; T < 1; T++ { v, ok := m[T]; _, _ = v, ok }\n",
+		},
+		{
 			name: "defer inside a loop over a function is refused",
 			code: "func each(yield func(int) bool) {}\nfunc f() {\n\tfor v := range each {\n\t\tdefer println(v)\n\t}\n}",
 			fail: "defer inside a loop over a function",

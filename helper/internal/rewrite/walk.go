@@ -52,6 +52,9 @@ func (r *rewriter) visit(n ast.Node, stack []ast.Node) {
 		r.loopVarFor(n)
 	case *ast.AssignStmt:
 		r.genericResult(n, stack)
+		r.topLevelDefine(n, stack)
+	case *ast.TypeSwitchStmt:
+		r.topLevelTypeSwitch(n, stack)
 	case *ast.CallExpr:
 		r.interfaceArgs(n)
 		r.builtinCall(n)

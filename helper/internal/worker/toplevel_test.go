@@ -69,3 +69,19 @@ func TestFunctionLiteralCallRunsOnce(t *testing.T) {
 		t.Run(c.name, func(t *testing.T) { runSteps(t, c.steps) })
 	}
 }
+
+// Two values from one expression at a cell's top level: the variables keep their types for
+// later cells, and a compile error on a rewritten line stays at the cell's column.
+func TestTopLevelTwoValueDefinitions(t *testing.T) {
+	runSteps(t, []cellStep{
+		{code: "import \"fmt\"\nvar x any = 3\nv, ok := x.(int)\nm := map[string]float64{\"pi\": 3.14}\nf, found := m[\"pi\"]"},
+		{code: "fmt.Printf(\"%T %T\\n\", v, f)\nfmt.Println(v+1, ok, f*2, found)", text: "int float64\n4 true 6.28 true\n"},
+		{code: "for i := 0; i < 1; i++ { n, isInt := x.(int); fmt.Println(n, isInt, i) }\nfmt.Println(v)", text: "3 true 0\n3\n"},
+		{code: "switch w := x.(type) { case int: fmt.Println(w * 10) }", text: "30\n"},
+		// Faults on such lines are reported at the cell's columns.
+		{code: "s, isStr := x.(string); fmt.Println(s, isStr, undefinedName)", errKind: "compile", line: 1, col: 47, errMessage: "undefined: undefinedName"},
+		{code: "for i := 0; i < 1; i++ { n, isInt := x.(int); _ = n + \"a\" + isInt }", errKind: "compile", line: 1, col: 51},
+		{code: "var none any\nfor i := 0; i < 1; i++ { n, isInt := x.(int); fmt.Println(n, isInt, none.(int)) }",
+			errKind: "panic", line: 2, col: 69, errMessage: "interface conversion: interface {} is nil, not int"},
+	})
+}

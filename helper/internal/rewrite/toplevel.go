@@ -1,0 +1,169 @@
+package rewrite
+
+import (
+	"go/ast"
+	"go/token"
+	"go/types"
+	"strings"
+)
+
+// The interpreter runs a cell's statements in its package scope, not in a function, and
+// types a definition of two variables from one expression (v, ok := x.(T); n, err := f())
+// there only in a first pass over the chunk's top level: at the top level it knows the
+// types of a call's results but not those of a comma-ok expression (it crashes compiling
+// "v, ok := m[k]", "v, ok := x.(T)" or "v, ok := <-c"), and in a block inside a top-level
+// statement (a loop's body) it types no such definition at all ("undefined: n"). A type
+// switch that binds a variable at the top level crashes it too. Inside a function all of
+// these work. The rewrites here bring them into forms the interpreter runs there:
+//
+//   - at the top level (or in the header of a top-level if or switch), a comma-ok
+//     expression becomes the call of a function literal that returns its two values:
+//     v, ok := func() (T, bool) { a, b := x.(T); return a, b }(); the variables stay
+//     the cell's, with their types, for later cells;
+//   - in a block inside a top-level statement, the new variables are declared first and
+//     then assigned: var n int; var err error; n, err = f();
+//   - a top-level type switch that binds a variable is put in a block of its own, which
+//     changes nothing else, as a switch declares nothing outside itself.
+
+// topLevelDefine rewrites a definition of several variables from one expression outside
+// every function of the cell.
+func (r *rewriter) topLevelDefine(as *ast.AssignStmt, stack []ast.Node) {
+	if as.Tok != token.DEFINE || len(as.Lhs) < 2 || len(as.Rhs) != 1 || len(stack) == 0 || r.cellBody == nil {
+		return
+	}
+	if enclosingFunc(stack) >= 0 || stack[0] != r.cellBody {
+		return
+	}
+	if r.directlyInCell(stack) {
+		r.commaOKCall(as)
+		return
+	}
+	switch p := stack[len(stack)-1].(type) {
+	case *ast.CommClause:
+		if p.Comm != as { // a receive in a select's case is left as written
+			r.declareThenAssign(as, nil)
+		}
+	case *ast.BlockStmt, *ast.CaseClause:
+		r.declareThenAssign(as, nil)
+	case *ast.IfStmt, *ast.SwitchStmt, *ast.TypeSwitchStmt:
+		if headerInit(p) == as {
+			// The declarations go before the statement, in a block that keeps them
+			// its own, as its header did.
+			r.declareThenAssign(as, outermostLabel(p, stack[:len(stack)-1]))
+		}
+	}
+}
+
+// headerInit is the init statement of an if or switch statement.
+func headerInit(n ast.Node) ast.Stmt {
+	switch s := n.(type) {
+	case *ast.IfStmt:
+		return s.Init
+	case *ast.SwitchStmt:
+		return s.Init
+	case *ast.TypeSwitchStmt:
+		return s.Init
+	}
+	return nil
+}
+
+// directlyInCell tells whether the node whose ancestors are stack is a statement of the
+// cell's top level, labelled or not.
+func (r *rewriter) directlyInCell(stack []ast.Node) bool {
+	for i := len(stack) - 1; i >= 0; i-- {
+		if _, ok := stack[i].(*ast.LabeledStmt); ok {
+			continue
+		}
+		return stack[i] == r.cellBody
+	}
+	return false
+}
+
+// outermostLabel gives the labelled statement around stmt, if any, else stmt: a block put
+// around the statement takes its labels in.
+func outermostLabel(stmt ast.Node, stack []ast.Node) ast.Node {
+	for i := len(stack) - 1; i >= 0; i-- {
+		l, ok := stack[i].(*ast.LabeledStmt)
+		if !ok {
+			break
+		}
+		stmt = l
+	}
+	return stmt
+}
+
+// commaOKCall turns the comma-ok expression of a two-variable definition into the call of
+// a function literal that gives both values. A call is left alone: the interpreter types
+// its results at the top level.
+func (r *rewriter) commaOKCall(as *ast.AssignStmt) {
+	if len(as.Lhs) != 2 {
+		return
+	}
+	rhs := as.Rhs[0]
+	switch e := ast.Unparen(rhs).(type) {
+	case *ast.IndexExpr, *ast.TypeAssertExpr:
+	case *ast.UnaryExpr:
+		if e.Op != token.ARROW {
+			return
+		}
+	default:
+		return
+	}
+	tuple, ok := r.typeOf(rhs).(*types.Tuple)
+	if !ok || tuple.Len() != 2 {
+		return
+	}
+	results := make([]string, 2)
+	for i := range results {
+		t := tuple.At(i).Type()
+		text, ok := r.typeText(t)
+		if !ok || !r.writableAt(t, rhs.Pos()) {
+			return
+		}
+		results[i] = text
+	}
+	a, b := r.fresh("Value"), r.fresh("OK")
+	r.insert(rhs.Pos(), "func() ("+results[0]+", "+results[1]+") { "+a+", "+b+" := ")
+	r.close(rhs.End(), "; return "+a+", "+b+" }()")
+}
+
+// declareThenAssign declares the new variables of a definition before it and makes the
+// definition an assignment; with a statement given, the declarations open a block around
+// that statement. The rewrite is left out when a new variable's type cannot be written
+// here.
+func (r *rewriter) declareThenAssign(as *ast.AssignStmt, around ast.Node) {
+	var decls strings.Builder
+	for _, lhs := range as.Lhs {
+		id, ok := lhs.(*ast.Ident)
+		if !ok {
+			return
+		}
+		obj := r.info.Defs[id]
+		if id.Name == "_" || obj == nil {
+			continue // assigned, as := does with a variable it does not declare
+		}
+		text, ok := r.typeText(obj.Type())
+		if !ok || !r.writableAt(obj.Type(), as.Pos()) {
+			return
+		}
+		decls.WriteString("var " + id.Name + " " + text + "; ")
+	}
+	if around != nil {
+		r.insert(around.Pos(), "{ "+decls.String())
+		r.close(around.End(), " }")
+	} else {
+		r.insert(as.Pos(), decls.String())
+	}
+	r.replace(as.TokPos, as.TokPos+token.Pos(len(token.DEFINE.String())), "=")
+}
+
+// topLevelTypeSwitch puts a top-level type switch that binds a variable in a block.
+func (r *rewriter) topLevelTypeSwitch(ts *ast.TypeSwitchStmt, stack []ast.Node) {
+	if _, binds := ts.Assign.(*ast.AssignStmt); !binds || r.cellBody == nil || !r.directlyInCell(stack) {
+		return
+	}
+	// A label stays on the switch, inside the block, for the break statements that name it.
+	stmt := outermostLabel(ts, stack)
+	r.insert(stmt.Pos(), "{ ")
+	r.close(stmt.End(), " }")
+}

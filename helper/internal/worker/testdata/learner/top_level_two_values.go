@@ -1,0 +1,86 @@
+// Two values from one expression at the top level of a cell, without a main function:
+// comma-ok type assertions, map reads and channel receives, type switches that bind a
+// variable, the same in if and switch headers and inside loops, and a call of a function
+// literal followed by a declaration.
+import (
+	"fmt"
+	"strconv"
+)
+
+type Celsius float64
+
+func() { fmt.Println("literal called") }()
+
+var x any = 3
+v, ok := x.(int)
+fmt.Println(v, ok)
+s, isString := x.(string)
+fmt.Printf("%q %v\n", s, isString)
+_, isCelsius := (x).(Celsius)
+fmt.Println(isCelsius)
+
+ages := map[string]int{"ann": 31}
+age, found := ages["ann"]
+fmt.Println(age, found)
+missing, found := ages["bob"]
+fmt.Println(missing, found)
+v, known := ages["ann"]
+fmt.Println(v+1, known)
+
+c := make(chan string, 2)
+c <- "first"
+close(c)
+msg, open := <-c
+fmt.Println(msg, open)
+msg, open = <-c
+fmt.Printf("%q %v\n", msg, open)
+
+switch t := x.(type) {
+case string:
+	fmt.Println("string", t)
+case int:
+	fmt.Println("int", t+1)
+}
+var temp any = Celsius(21.5)
+Outer:
+switch t := temp.(type) {
+case Celsius:
+	fmt.Println("celsius", float64(t))
+	break Outer
+default:
+	fmt.Println("other")
+}
+
+if n, ok := x.(int); ok {
+	fmt.Println("if", n*2)
+}
+if a, found := ages["ann"]; found && a > 30 {
+	fmt.Println("over thirty")
+}
+switch a, found := ages["zed"]; {
+case found:
+	fmt.Println("zed is", a)
+default:
+	fmt.Println("no zed")
+}
+
+for _, text := range []string{"12", "x"} {
+	n, err := strconv.Atoi(text)
+	fmt.Println(n, err)
+	if m, ok := x.(int); ok {
+		fmt.Println("inner", m+n)
+	}
+	w, isInt := x.(int)
+	switch u := x.(type) {
+	case int:
+		fmt.Println("switch in loop", u, w, isInt)
+	}
+}
+total := 0
+for i := 0; i < 3; i++ {
+	got, ok := ages["ann"]
+	if ok {
+		total += got + i
+	}
+}
+fmt.Println(total)
