@@ -51,15 +51,15 @@ func TestRewrite(t *testing.T) {
 			want: "func each(yield func(int) bool) {}\nouter:\nfor tovrelI1__, tovrelN2__ := int(0), int(2); tovrelI1__ < tovrelN2__; tovrelI1__++ { i := tovrelI1__; _ = i; {\n\t{ var tovrelCtl3__ int; _ = tovrelCtl3__; (each)(func(v int) bool { {\n\t\tif v == 1 { { tovrelCtl3__ = 1; return false } }\n\t\tif v == 2 { { tovrelCtl3__ = 2; return false } }\n\t\tif v == i { return false }\n\t}; return true }); if tovrelCtl3__ == 1 { continue outer }; if tovrelCtl3__ == 2 { break outer }; }\n}}",
 		},
 		{
-			name:   "top-level comma-ok reads become a literal's call; a call, plain assignments and functions stay",
+			name:   "top-level comma-ok reads and assigned map reads become a literal's call; a call and a definition in a function stay",
 			code:   "m := map[string]int{}\nv, ok := m[\"k\"]\nv, ok = m[\"k\"]\nc := make(chan []byte)\nb, open := <-c\nn, err := fmt.Println()\nf := func() { w, ok := m[\"k\"]; _, _ = w, ok }\n_, _, _, _, _, _, _ = v, ok, b, open, n, err, f\n",
-			want:   "m := map[string]int{}\nv, ok := func() (int, bool) { tovrelValue1__, tovrelOK2__ := m[\"k\"]; return tovrelValue1__, tovrelOK2__ }()\nv, ok = m[\"k\"]\nc := make(chan []byte)\nb, open := func() ([]byte, bool) { tovrelValue3__, tovrelOK4__ := <-c; return tovrelValue3__, tovrelOK4__ }()\nn, err := fmt.Println()\nf := func() { w, ok := m[\"k\"]; _, _ = w, ok }\n_, _, _, _, _, _, _ = v, ok, b, open, n, err, f\n",
+			want:   "m := map[string]int{}\nv, ok := func() (int, bool) { tovrelValue1__, tovrelOK2__ := m[\"k\"]; return tovrelValue1__, tovrelOK2__ }()\nv, ok = func() (int, bool) { tovrelValue3__, tovrelOK4__ := m[\"k\"]; return tovrelValue3__, tovrelOK4__ }()\nc := make(chan []byte)\nb, open := func() ([]byte, bool) { tovrelValue5__, tovrelOK6__ := <-c; return tovrelValue5__, tovrelOK6__ }()\nn, err := fmt.Println()\nf := func() { w, ok := m[\"k\"]; _, _ = w, ok }\n_, _, _, _, _, _, _ = v, ok, b, open, n, err, f\n",
 			before: []string{"import \"fmt\""},
 		},
 		{
-			name:   "in a top-level loop the new variables are declared first; headers get a block of their own",
+			name:   "in a top-level loop the new variables are declared first, headers get a block of their own, assertions a literal's call",
 			code:   "var x any\nfor i := 0; i < 2; i++ {\n\tn, err := fmt.Println()\n\ti, ok := x.(int)\n\tif s, ok := x.(string); ok { _ = s }\n\t_, _, _, _ = n, err, i, ok\n}\n",
-			want:   "var x any\nfor i := 0; i < 2; i++ {\n\tvar n int; var err error; n, err = fmt.Println()\n\tvar i int; var ok bool; i, ok = x.(int)\n\t{ var s string; var ok bool; if s, ok = x.(string); ok { _ = s } }\n\t_, _, _, _ = n, err, i, ok\n}\n",
+			want:   "var x any\nfor i := 0; i < 2; i++ {\n\tvar n int; var err error; n, err = fmt.Println()\n\tvar i int; var ok bool; i, ok = func() (int, bool) { tovrelValue1__, tovrelOK2__ := x.(int); return tovrelValue1__, tovrelOK2__ }()\n\t{ var s string; var ok bool; if s, ok = func() (string, bool) { tovrelValue3__, tovrelOK4__ := x.(string); return tovrelValue3__, tovrelOK4__ }(); ok { _ = s } }\n\t_, _, _, _ = n, err, i, ok\n}\n",
 			before: []string{"import \"fmt\""},
 		},
 		{

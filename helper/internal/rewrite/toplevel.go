@@ -117,14 +117,70 @@ func (r *rewriter) commaOKCall(as *ast.AssignStmt) {
 	for i := range results {
 		t := tuple.At(i).Type()
 		text, ok := r.typeText(t)
-		if !ok || !r.writableAt(t, rhs.Pos()) {
+		if !ok || !r.writableAt(t, rhs.Pos()) || mentionsTypeParam(t) {
 			return
 		}
 		results[i] = text
 	}
+	if r.commaOKDone[as] {
+		return
+	}
+	if r.commaOKDone == nil {
+		r.commaOKDone = map[*ast.AssignStmt]bool{}
+	}
+	r.commaOKDone[as] = true
 	a, b := r.fresh("Value"), r.fresh("OK")
 	r.insert(rhs.Pos(), "func() ("+results[0]+", "+results[1]+") { "+a+", "+b+" := ")
 	r.close(rhs.End(), "; return "+a+", "+b+" }()")
+}
+
+// commaOKValue gives a comma-ok map read or type assertion whose value is kept as the call
+// of a function literal where the variable may hold an earlier value: an assignment, a
+// definition that reuses a variable, or a definition in a loop. The interpreter writes the value only when the key is found or the
+// assertion holds; otherwise the variable kept what it held before (a, ok = m["missing"]
+// left a unchanged, as did a definition in a loop's body from the second round on, whose
+// variable lives in the same place every round), where Go sets the zero value. The
+// literal's own variables are fresh at every call.
+func (r *rewriter) commaOKValue(as *ast.AssignStmt, stack []ast.Node) {
+	if len(as.Lhs) != 2 || len(as.Rhs) != 1 {
+		return
+	}
+	id, isIdent := as.Lhs[0].(*ast.Ident)
+	if isIdent && id.Name == "_" {
+		return // the value is not kept
+	}
+	if as.Tok == token.DEFINE && isIdent && r.info.Defs[id] != nil && !inLoop(stack) {
+		return // a new variable, in a place of its own
+	}
+	switch e := ast.Unparen(as.Rhs[0]).(type) {
+	case *ast.TypeAssertExpr:
+	case *ast.IndexExpr:
+		if t := r.typeOf(e.X); t == nil || !isMap(t) {
+			return
+		}
+	default:
+		return
+	}
+	r.commaOKCall(as)
+}
+
+// inLoop tells whether a loop lies between the node whose ancestors are stack and its
+// innermost function (or the cell's top level).
+func inLoop(stack []ast.Node) bool {
+	for i := len(stack) - 1; i >= 0; i-- {
+		switch stack[i].(type) {
+		case *ast.ForStmt, *ast.RangeStmt:
+			return true
+		case *ast.FuncLit, *ast.FuncDecl:
+			return false
+		}
+	}
+	return false
+}
+
+func isMap(t types.Type) bool {
+	_, ok := t.Underlying().(*types.Map)
+	return ok
 }
 
 // declareThenAssign declares the new variables of a definition before it and makes the

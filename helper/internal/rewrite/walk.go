@@ -53,6 +53,7 @@ func (r *rewriter) visit(n ast.Node, stack []ast.Node) {
 	case *ast.AssignStmt:
 		r.genericResult(n, stack)
 		r.topLevelDefine(n, stack)
+		r.commaOKValue(n, stack)
 	case *ast.TypeSwitchStmt:
 		r.topLevelTypeSwitch(n, stack)
 	case *ast.CallExpr:

@@ -84,3 +84,28 @@ for i := 0; i < 3; i++ {
 	}
 }
 fmt.Println(total)
+
+// A comma-ok read that fails sets the zero value, also into a variable that held one.
+age, found = ages["bob"]
+fmt.Println(age, found)
+label := "before"
+label, isString = x.(string)
+fmt.Printf("%q %v\n", label, isString)
+func lookups(keys []string) {
+	stock := map[string]int{"pen": 3}
+	for _, k := range keys {
+		n, ok := stock[k]
+		var any any = k
+		if count, isInt := any.(int); !isInt {
+			fmt.Println(k, n, ok, count)
+		}
+	}
+	n := 9
+	n, ok := stock["ink"]
+	fmt.Println(n, ok)
+}
+lookups([]string{"pen", "cup"})
+for _, k := range []string{"ann", "cy"} {
+	a, ok := ages[k]
+	fmt.Println(k, a, ok)
+}
