@@ -68,6 +68,16 @@ func TestRewrite(t *testing.T) {
 			want: "var x any\n{ L: switch v := x.(type) { case int: _ = v; break L } }\nswitch x.(type) {}\n",
 		},
 		{
+			name: "a select's receive outside functions goes through variables declared around the select",
+			code: "c := make(chan string)\nL: select {\ncase v, ok := <-c: _, _ = v, ok; break L\ncase _, ok := <-c: _ = ok\n}\nfunc f() { select { case v, ok := <-c: _, _ = v, ok } }\n",
+			want: "c := make(chan string)\n{ var tovrelReceived1__ string; var tovrelReceived2__ bool; { var tovrelReceived3__ string; var tovrelReceived4__ bool; L: select {\ncase tovrelReceived1__, tovrelReceived2__ = <-c: v, ok := tovrelReceived1__, tovrelReceived2__; _, _ = v, ok; break L\ncase tovrelReceived3__, tovrelReceived4__ = <-c: ok := tovrelReceived4__; _ = ok\n} } }\nfunc f() { select { case v, ok := <-c: _, _ = v, ok } }\n",
+		},
+		{
+			name: "a declaration of two values outside functions becomes declarations and an assignment; one in parentheses stays",
+			code: "var x any\nvar v, ok = x.(int)\nfor i := 0; i < 2; i++ { var s, isStr = x.(string); _, _ = s, isStr }\nvar (a, b = x.(int))\nfunc f() { var v, ok = x.(int); _, _ = v, ok }\n",
+			want: "var x any\nvar v int; var ok bool; v, ok = x.(int)\nfor i := 0; i < 2; i++ { var s string; var isStr bool; s, isStr = x.(string); _, _ = s, isStr }\nvar (a, b = x.(int))\nfunc f() { var v, ok = x.(int); _, _ = v, ok }\n",
+		},
+		{
 			name: "a variable whose type is hidden by a local name is left as written",
 			code: "type T int\nm := map[int]T{}\nfor T := 0; T < 1; T++ { v, ok := m[T]; _, _ = v, ok }\n",
 			want: "type T int\nm := map[int]T{}\nfor T := 0; T < 1; T++ { v, ok := m[T]; _, _ = v, ok }\n",

@@ -16,14 +16,20 @@ import (
 // switch that binds a variable at the top level crashes it too. Inside a function all of
 // these work. The rewrites here bring them into forms the interpreter runs there:
 //
-//   - at the top level (or in the header of a top-level if or switch), a comma-ok
+//   - at the top level (or in the header of a top-level for loop), a comma-ok
 //     expression becomes the call of a function literal that returns its two values:
 //     v, ok := func() (T, bool) { a, b := x.(T); return a, b }(); the variables stay
 //     the cell's, with their types, for later cells;
 //   - in a block inside a top-level statement, the new variables are declared first and
-//     then assigned: var n int; var err error; n, err = f();
+//     then assigned: var n int; var err error; n, err = f(); in the header of an if or
+//     switch, the declarations open a block around the statement;
 //   - a top-level type switch that binds a variable is put in a block of its own, which
-//     changes nothing else, as a switch declares nothing outside itself.
+//     changes nothing else, as a switch declares nothing outside itself;
+//   - a select's case that defines variables from a receive receives into variables
+//     declared around the select and defines its own from them;
+//   - "var v, ok = x.(T)" becomes declarations and an assignment.
+//
+// Nothing inside a function is touched by these, except by commaOKValue below.
 
 // topLevelDefine rewrites a definition of several variables from one expression outside
 // every function of the cell.
@@ -39,10 +45,6 @@ func (r *rewriter) topLevelDefine(as *ast.AssignStmt, stack []ast.Node) {
 		return
 	}
 	switch p := stack[len(stack)-1].(type) {
-	case *ast.CommClause:
-		if p.Comm != as { // a receive in a select's case is left as written
-			r.declareThenAssign(as, nil)
-		}
 	case *ast.BlockStmt, *ast.CaseClause:
 		r.declareThenAssign(as, nil)
 	case *ast.IfStmt, *ast.SwitchStmt, *ast.TypeSwitchStmt:
@@ -51,7 +53,101 @@ func (r *rewriter) topLevelDefine(as *ast.AssignStmt, stack []ast.Node) {
 			// its own, as its header did.
 			r.declareThenAssign(as, outermostLabel(p, stack[:len(stack)-1]))
 		}
+	case *ast.ForStmt:
+		// A top-level loop's header is typed with the top level, like a statement there;
+		// one inside a block is left as written (its variables are the loop's own).
+		if p.Init == as && r.directlyInCell(stack[:len(stack)-1]) {
+			r.commaOKCall(as)
+		}
+	case *ast.CommClause:
+		if p.Comm != as {
+			r.declareThenAssign(as, nil)
+		} else if len(stack) >= 3 {
+			if sel, ok := stack[len(stack)-3].(*ast.SelectStmt); ok {
+				r.selectReceive(as, p, outermostLabel(sel, stack[:len(stack)-3]))
+			}
+		}
 	}
+}
+
+// selectReceive rewrites a select case that defines variables from a receive: the values
+// are received into variables declared in a block around the select and defined from them
+// at the start of the case, where the definition has values of its own to type:
+// { var a T; var b bool; select { case a, b = <-c: v, ok := a, b; ... } }.
+func (r *rewriter) selectReceive(as *ast.AssignStmt, clause *ast.CommClause, around ast.Node) {
+	tuple, ok := r.typeOf(as.Rhs[0]).(*types.Tuple)
+	if !ok || tuple.Len() != len(as.Lhs) {
+		return
+	}
+	// Every value goes through a variable of its own: the interpreter does not receive
+	// into a blank in a select's case.
+	var decls, temps, names, values []string
+	for i, lhs := range as.Lhs {
+		id, ok := lhs.(*ast.Ident)
+		if !ok {
+			return
+		}
+		t := tuple.At(i).Type()
+		text, ok := r.typeText(t)
+		if !ok || !r.writableAt(t, around.Pos()) || mentionsTypeParam(t) {
+			return
+		}
+		temp := r.fresh("Received")
+		decls = append(decls, "var "+temp+" "+text+"; ")
+		temps = append(temps, temp)
+		if id.Name != "_" {
+			names = append(names, id.Name)
+			values = append(values, temp)
+		}
+	}
+	if len(names) == 0 {
+		return
+	}
+	r.insert(around.Pos(), "{ "+strings.Join(decls, ""))
+	r.close(around.End(), " }")
+	r.replace(as.Pos(), as.Rhs[0].Pos(), strings.Join(temps, ", ")+" = ")
+	r.insert(clause.Colon+1, " "+strings.Join(names, ", ")+" := "+strings.Join(values, ", ")+";")
+}
+
+// topLevelValueSpec rewrites "var v, ok = x.(T)" (or a map read or a receive) outside every
+// function of the cell into declarations and an assignment: var v T; var ok bool; v, ok =
+// x.(T). The interpreter cannot type the two variables of such a declaration there. Only a
+// declaration of one line of its own ("var" and one specification) is rewritten.
+func (r *rewriter) topLevelValueSpec(spec *ast.ValueSpec, stack []ast.Node) {
+	if len(spec.Names) != 2 || len(spec.Values) != 1 || spec.Type != nil || len(stack) == 0 {
+		return
+	}
+	if enclosingFunc(stack) >= 0 {
+		return
+	}
+	decl, ok := stack[len(stack)-1].(*ast.GenDecl)
+	if !ok || decl.Lparen.IsValid() || len(decl.Specs) != 1 {
+		return
+	}
+	switch e := ast.Unparen(spec.Values[0]).(type) {
+	case *ast.IndexExpr, *ast.TypeAssertExpr:
+	case *ast.UnaryExpr:
+		if e.Op != token.ARROW {
+			return
+		}
+	default:
+		return
+	}
+	var decls, names []string
+	for _, id := range spec.Names {
+		obj := r.info.Defs[id]
+		if id.Name == "_" || obj == nil {
+			names = append(names, id.Name)
+			continue
+		}
+		text, ok := r.typeText(obj.Type())
+		if !ok || !r.writableAt(obj.Type(), decl.Pos()) || mentionsTypeParam(obj.Type()) {
+			return
+		}
+		decls = append(decls, "var "+id.Name+" "+text+"; ")
+		names = append(names, id.Name)
+	}
+	r.replace(decl.Pos(), spec.Values[0].Pos(), strings.Join(decls, "")+strings.Join(names, ", ")+" = ")
 }
 
 // headerInit is the init statement of an if or switch statement.

@@ -56,6 +56,8 @@ func (r *rewriter) visit(n ast.Node, stack []ast.Node) {
 		r.commaOKValue(n, stack)
 	case *ast.TypeSwitchStmt:
 		r.topLevelTypeSwitch(n, stack)
+	case *ast.ValueSpec:
+		r.topLevelValueSpec(n, stack)
 	case *ast.CallExpr:
 		r.interfaceArgs(n)
 		r.builtinCall(n)

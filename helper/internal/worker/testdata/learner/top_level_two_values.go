@@ -109,3 +109,36 @@ for _, k := range []string{"ann", "cy"} {
 	a, ok := ages[k]
 	fmt.Println(k, a, ok)
 }
+
+// Receives in a select's cases, a declaration with two values, a loop's header.
+jobs := make(chan int, 1)
+names := make(chan string, 1)
+jobs <- 7
+Wait:
+select {
+case j, ok := <-jobs:
+	fmt.Println("job", j+1, ok)
+	break Wait
+case name, ok := <-names:
+	fmt.Println("name", name, ok)
+}
+close(names)
+for i := 0; i < 2; i++ {
+	select {
+	case _, ok := <-names:
+		fmt.Println("names open:", ok)
+	}
+}
+var r, isRune = x.(rune)
+fmt.Println(r, isRune)
+for _, k := range []string{"ann", "cy"} {
+	var a, ok = ages[k]
+	fmt.Println(a, ok)
+}
+queue := make(chan int, 3)
+queue <- 1
+queue <- 2
+close(queue)
+for item, more := <-queue; more; item, more = <-queue {
+	fmt.Println("item", item)
+}
