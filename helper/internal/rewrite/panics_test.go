@@ -79,7 +79,7 @@ func TestRewritePanics(t *testing.T) {
 			want: "var s Shape = Circle{1}\n_ = func(tovrelAsserted__ Shape) *Square { if t, ok := tovrelAsserted__.(*Square); ok { return t }; " + shapeSwitch +
 				"; panic(tovrelRuntime__.AssertionError(\"main.Shape\", tovrelDynamic__, \"*main.Square\")) }(s)\n" +
 				// The top-level comma-ok assertion is only moved into a function literal.
-				"c, ok := func() (Circle, bool) { tovrelValue1__, tovrelOK2__ := (s.(Circle)); return tovrelValue1__, tovrelOK2__ }()\n_, _ = c, ok\nswitch s.(type) {}\nvar a any = 3\n_ = a.(int)\n",
+				"c, ok := func() (tovrelValue1__ Circle, tovrelOK2__ bool) { tovrelValue1__, tovrelOK2__ = (s.(Circle)); return }()\n_, _ = c, ok\nswitch s.(type) {}\nvar a any = 3\n_ = a.(int)\n",
 		},
 		{
 			name: "a local name hiding a cell type keeps that type out of the generated code",

@@ -53,13 +53,13 @@ func TestRewrite(t *testing.T) {
 		{
 			name:   "top-level comma-ok reads and assigned map reads become a literal's call; a call and a definition in a function stay",
 			code:   "m := map[string]int{}\nv, ok := m[\"k\"]\nv, ok = m[\"k\"]\nc := make(chan []byte)\nb, open := <-c\nn, err := fmt.Println()\nf := func() { w, ok := m[\"k\"]; _, _ = w, ok }\n_, _, _, _, _, _, _ = v, ok, b, open, n, err, f\n",
-			want:   "m := map[string]int{}\nv, ok := func() (int, bool) { tovrelValue1__, tovrelOK2__ := m[\"k\"]; return tovrelValue1__, tovrelOK2__ }()\nv, ok = func() (int, bool) { tovrelValue3__, tovrelOK4__ := m[\"k\"]; return tovrelValue3__, tovrelOK4__ }()\nc := make(chan []byte)\nb, open := func() ([]byte, bool) { tovrelValue5__, tovrelOK6__ := <-c; return tovrelValue5__, tovrelOK6__ }()\nn, err := fmt.Println()\nf := func() { w, ok := m[\"k\"]; _, _ = w, ok }\n_, _, _, _, _, _, _ = v, ok, b, open, n, err, f\n",
+			want:   "m := map[string]int{}\nv, ok := func() (tovrelValue1__ int, tovrelOK2__ bool) { tovrelValue1__, tovrelOK2__ = m[\"k\"]; return }()\nv, ok = func() (tovrelValue3__ int, tovrelOK4__ bool) { tovrelValue3__, tovrelOK4__ = m[\"k\"]; return }()\nc := make(chan []byte)\nb, open := func() (tovrelValue5__ []byte, tovrelOK6__ bool) { tovrelValue5__, tovrelOK6__ = <-c; return }()\nn, err := fmt.Println()\nf := func() { w, ok := m[\"k\"]; _, _ = w, ok }\n_, _, _, _, _, _, _ = v, ok, b, open, n, err, f\n",
 			before: []string{"import \"fmt\""},
 		},
 		{
 			name:   "in a top-level loop the new variables are declared first, headers get a block of their own, assertions a literal's call",
 			code:   "var x any\nfor i := 0; i < 2; i++ {\n\tn, err := fmt.Println()\n\ti, ok := x.(int)\n\tif s, ok := x.(string); ok { _ = s }\n\t_, _, _, _ = n, err, i, ok\n}\n",
-			want:   "var x any\nfor i := 0; i < 2; i++ {\n\tvar n int; var err error; n, err = fmt.Println()\n\tvar i int; var ok bool; i, ok = func() (int, bool) { tovrelValue1__, tovrelOK2__ := x.(int); return tovrelValue1__, tovrelOK2__ }()\n\t{ var s string; var ok bool; if s, ok = func() (string, bool) { tovrelValue3__, tovrelOK4__ := x.(string); return tovrelValue3__, tovrelOK4__ }(); ok { _ = s } }\n\t_, _, _, _ = n, err, i, ok\n}\n",
+			want:   "var x any\nfor i := 0; i < 2; i++ {\n\tvar n int; var err error; n, err = fmt.Println()\n\tvar i int; var ok bool; i, ok = func() (tovrelValue1__ int, tovrelOK2__ bool) { tovrelValue1__, tovrelOK2__ = x.(int); return }()\n\t{ var s string; var ok bool; if s, ok = func() (tovrelValue3__ string, tovrelOK4__ bool) { tovrelValue3__, tovrelOK4__ = x.(string); return }(); ok { _ = s } }\n\t_, _, _, _ = n, err, i, ok\n}\n",
 			before: []string{"import \"fmt\""},
 		},
 		{

@@ -18,7 +18,7 @@ import (
 //
 //   - at the top level (or in the header of a top-level for loop), a comma-ok
 //     expression becomes the call of a function literal that returns its two values:
-//     v, ok := func() (T, bool) { a, b := x.(T); return a, b }(); the variables stay
+//     v, ok := func() (a T, b bool) { a, b = x.(T); return }(); the variables stay
 //     the cell's, with their types, for later cells;
 //   - in a block inside a top-level statement, the new variables are declared first and
 //     then assigned: var n int; var err error; n, err = f(); in the header of an if or
@@ -226,8 +226,9 @@ func (r *rewriter) commaOKCall(as *ast.AssignStmt) {
 	}
 	r.commaOKDone[as] = true
 	a, b := r.fresh("Value"), r.fresh("OK")
-	r.insert(rhs.Pos(), "func() ("+results[0]+", "+results[1]+") { "+a+", "+b+" := ")
-	r.close(rhs.End(), "; return "+a+", "+b+" }()")
+	// Named results, assigned: the ok value may go to a variable of a named boolean type.
+	r.insert(rhs.Pos(), "func() ("+a+" "+results[0]+", "+b+" "+results[1]+") { "+a+", "+b+" = ")
+	r.close(rhs.End(), "; return }()")
 }
 
 // commaOKValue gives a comma-ok map read or type assertion whose value is kept as the call

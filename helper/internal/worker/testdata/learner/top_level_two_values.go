@@ -142,3 +142,10 @@ close(queue)
 for item, more := <-queue; more; item, more = <-queue {
 	fmt.Println("item", item)
 }
+
+// The ok value assigned to a variable of a named boolean type, the value to an interface.
+type Flag bool
+var present Flag
+var anything any = "old"
+anything, present = ages["ann"]
+fmt.Println(anything, present)
