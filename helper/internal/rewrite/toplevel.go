@@ -16,13 +16,13 @@ import (
 // switch that binds a variable at the top level crashes it too. Inside a function all of
 // these work. The rewrites here bring them into forms the interpreter runs there:
 //
-//   - at the top level (or in the header of a top-level for loop), a comma-ok
-//     expression becomes the call of a function literal that returns its two values:
+//   - at the top level (or in the header of a top-level for loop whose variables a
+//     function literal takes), a comma-ok expression becomes the call of a function literal that returns its two values:
 //     v, ok := func() (a T, b bool) { a, b = x.(T); return }(); the variables stay
 //     the cell's, with their types, for later cells;
 //   - in a block inside a top-level statement, the new variables are declared first and
-//     then assigned: var n int; var err error; n, err = f(); in the header of an if or
-//     switch, the declarations open a block around the statement;
+//     then assigned: var n int; var err error; n, err = f(); in the header of an if,
+//     switch or for statement, the declarations open a block around the statement;
 //   - a top-level type switch that binds a variable is put in a block of its own, which
 //     changes nothing else, as a switch declares nothing outside itself;
 //   - a select's case that defines variables from a receive receives into variables
@@ -54,9 +54,16 @@ func (r *rewriter) topLevelDefine(as *ast.AssignStmt, stack []ast.Node) {
 			r.declareThenAssign(as, outermostLabel(p, stack[:len(stack)-1]))
 		}
 	case *ast.ForStmt:
-		// A top-level loop's header is typed with the top level, like a statement there;
-		// one inside a block is left as written (its variables are the loop's own).
-		if p.Init == as && r.directlyInCell(stack[:len(stack)-1]) {
+		if p.Init != as {
+			return
+		}
+		// The header's variables are declared in a block around the loop, unless a
+		// function literal in the loop takes them (each round then has its own, which the
+		// loop-variable rewrite makes); a top-level loop's header is typed with the top
+		// level then, like a statement there.
+		if escapes, _ := r.escapes(p, r.definedVars(as.Lhs)); !escapes {
+			r.declareThenAssign(as, outermostLabel(p, stack[:len(stack)-1]))
+		} else if r.directlyInCell(stack[:len(stack)-1]) {
 			r.commaOKCall(as)
 		}
 	case *ast.CommClause:

@@ -149,3 +149,24 @@ var present Flag
 var anything any = "old"
 anything, present = ages["ann"]
 fmt.Println(anything, present)
+
+// Loop headers that define two values, inside a block and with closures taking them.
+for round := 0; round < 2; round++ {
+	pending := make(chan int, 2)
+	pending <- round
+	close(pending)
+	for p, ok := <-pending; ok; p, ok = <-pending {
+		fmt.Println("round", round, "got", p)
+	}
+}
+numbers := make(chan int, 2)
+numbers <- 10
+numbers <- 20
+close(numbers)
+var printers []func()
+for n, ok := <-numbers; ok; n, ok = <-numbers {
+	printers = append(printers, func() { fmt.Println("printer", n) })
+}
+for _, p := range printers {
+	p()
+}
