@@ -146,7 +146,7 @@ type rewriter struct {
 	labels        map[ast.Stmt]string // labelled statements -> label
 	loops         map[*ast.RangeStmt]*funcLoop
 	funcLoopOrder []*funcLoop
-	commaOKDone   map[*ast.AssignStmt]bool // comma-ok expressions already given as a call
+	commaOKDone   map[ast.Expr]bool // comma-ok expressions already given as a call
 }
 
 type edit struct {

@@ -125,6 +125,11 @@ func (r *rewriter) topLevelValueSpec(spec *ast.ValueSpec, stack []ast.Node) {
 		return
 	}
 	if enclosingFunc(stack) >= 0 {
+		// In a function the declaration works, but in a loop its value variable lives in
+		// the same place every round and keeps its value when the read fails.
+		if _, isRecv := ast.Unparen(spec.Values[0]).(*ast.UnaryExpr); !isRecv && inLoop(stack) {
+			r.commaOKExprCall(spec.Values[0])
+		}
 		return
 	}
 	decl, ok := stack[len(stack)-1].(*ast.GenDecl)
@@ -199,10 +204,14 @@ func outermostLabel(stmt ast.Node, stack []ast.Node) ast.Node {
 // a function literal that gives both values. A call is left alone: the interpreter types
 // its results at the top level.
 func (r *rewriter) commaOKCall(as *ast.AssignStmt) {
-	if len(as.Lhs) != 2 {
-		return
+	if len(as.Lhs) == 2 {
+		r.commaOKExprCall(as.Rhs[0])
 	}
-	rhs := as.Rhs[0]
+}
+
+// commaOKExprCall gives a comma-ok expression (of two values) as the call of a function
+// literal returning both; other expressions are left alone.
+func (r *rewriter) commaOKExprCall(rhs ast.Expr) {
 	switch e := ast.Unparen(rhs).(type) {
 	case *ast.IndexExpr, *ast.TypeAssertExpr:
 	case *ast.UnaryExpr:
@@ -225,13 +234,13 @@ func (r *rewriter) commaOKCall(as *ast.AssignStmt) {
 		}
 		results[i] = text
 	}
-	if r.commaOKDone[as] {
+	if r.commaOKDone[rhs] {
 		return
 	}
 	if r.commaOKDone == nil {
-		r.commaOKDone = map[*ast.AssignStmt]bool{}
+		r.commaOKDone = map[ast.Expr]bool{}
 	}
-	r.commaOKDone[as] = true
+	r.commaOKDone[rhs] = true
 	a, b := r.fresh("Value"), r.fresh("OK")
 	// Named results, assigned: the ok value may go to a variable of a named boolean type.
 	r.insert(rhs.Pos(), "func() ("+a+" "+results[0]+", "+b+" "+results[1]+") { "+a+", "+b+" = ")

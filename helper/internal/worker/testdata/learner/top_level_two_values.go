@@ -95,6 +95,8 @@ func lookups(keys []string) {
 	stock := map[string]int{"pen": 3}
 	for _, k := range keys {
 		n, ok := stock[k]
+		var again, has = stock[k]
+		fmt.Println("again", again, has)
 		var any any = k
 		if count, isInt := any.(int); !isInt {
 			fmt.Println(k, n, ok, count)
