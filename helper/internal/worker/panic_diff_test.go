@@ -19,19 +19,8 @@ import (
 // ("... [3] with length 0") after the cell's message.
 
 func TestPanicsReadAsGoRunPrintsThem(t *testing.T) {
-	files, err := filepath.Glob("testdata/panics/*.go")
-	if err != nil || len(files) == 0 {
-		t.Fatalf("no panicking programs: %v", err)
-	}
 	helperBinary(t)
-	programs := map[string]string{}
-	for _, file := range files {
-		code, err := os.ReadFile(file)
-		if err != nil {
-			t.Fatal(err)
-		}
-		programs[strings.TrimSuffix(filepath.Base(file), ".go")] = string(code)
-	}
+	programs := readPrograms(t, "testdata/panics")
 	bin := buildPrograms(t, programs)
 	for name, code := range programs {
 		t.Run(name, func(t *testing.T) {
@@ -49,6 +38,24 @@ func TestPanicsReadAsGoRunPrintsThem(t *testing.T) {
 			}
 		})
 	}
+}
+
+// readPrograms reads the programs of a folder of testdata: file name without ".go" -> source.
+func readPrograms(t *testing.T, folder string) map[string]string {
+	t.Helper()
+	files, err := filepath.Glob(filepath.Join(folder, "*.go"))
+	if err != nil || len(files) == 0 {
+		t.Fatalf("no programs in %s: %v", folder, err)
+	}
+	programs := map[string]string{}
+	for _, file := range files {
+		code, err := os.ReadFile(file)
+		if err != nil {
+			t.Fatal(err)
+		}
+		programs[strings.TrimSuffix(filepath.Base(file), ".go")] = string(code)
+	}
+	return programs
 }
 
 // sameText tells whether the cell's message says what Go's does: the same text, Go's text
@@ -72,19 +79,8 @@ var typeAndAddress = regexp.MustCompile(`^(\(\S+\)) 0x[0-9a-f]+$`)
 // application shows as the reason) must be Go's "panic: " line, followed by the goroutine's
 // line in the cell, and what the program printed before must have arrived.
 func TestGoroutinePanicsEndTheWorkerAsGoRunEndsTheProgram(t *testing.T) {
-	files, err := filepath.Glob("testdata/goroutine_panics/*.go")
-	if err != nil || len(files) == 0 {
-		t.Fatalf("no panicking programs: %v", err)
-	}
 	helperBinary(t)
-	programs := map[string]string{}
-	for _, file := range files {
-		code, err := os.ReadFile(file)
-		if err != nil {
-			t.Fatal(err)
-		}
-		programs[strings.TrimSuffix(filepath.Base(file), ".go")] = string(code)
-	}
+	programs := readPrograms(t, "testdata/goroutine_panics")
 	bin := buildPrograms(t, programs)
 	for name, code := range programs {
 		t.Run(name, func(t *testing.T) {
