@@ -6,23 +6,51 @@ import (
 	"errors"
 	"fmt"
 	"reflect"
+	"strconv"
 	"strings"
 	"testing"
 
 	"tovrelkit/helper/internal/protocol"
 )
 
+// cellStep is one cell of a sequence run in one worker: what it must print and the error it
+// must end with (the zero Error for none). A want with a kind but no message takes any message.
+type cellStep struct {
+	name string // the cell's id; the cell's code names it in reports when empty
+	code string
+	text string // all printed text
+	want protocol.Error
+}
+
+// runSteps runs the steps in order in the worker and reports each that differs.
+func runSteps(t *testing.T, p *peer, steps []cellStep) {
+	t.Helper()
+	for i, s := range steps {
+		id, name := s.name, s.name
+		if id == "" {
+			id, name = fmt.Sprint("c", i), strconv.Quote(s.code)
+		}
+		o := p.eval(id, s.code)
+		var got protocol.Error
+		if o.err != nil {
+			got = *o.err
+		}
+		want := s.want
+		if want.Kind != "" && want.Message == "" {
+			want.Message = got.Message
+		}
+		if got != want || o.text() != s.text {
+			t.Errorf("%s: error %+v, output %q; want %+v, %q", name, got, o.text(), s.want, s.text)
+		}
+	}
+}
+
 // Cells in the notebook's own form (statements at the top, earlier cells' functions) that
 // panic: the line and column named, or left out where the cell's code does not tell the place
 // for sure. The interpreter's frame lines never reach the output.
 func TestPanicPlaceInCells(t *testing.T) {
 	p := startInProcess(t)
-	steps := []struct {
-		name string
-		code string
-		text string // all printed text
-		want protocol.Error
-	}{
+	steps := []cellStep{
 		{"setup", "import (\n\t\"fmt\"\n\t\"strings\"\n)\nfunc at(xs []int, i int) int {\n\treturn xs[i]\n}", "", protocol.Error{}},
 		{"statement index, column of the bracket", "var x []int\nfmt.Println(\"before\")\nfmt.Println(x[3])", "before\n",
 			protocol.Error{Kind: "panic", Message: indexText, Line: 3, Column: 14}},
@@ -77,16 +105,7 @@ func TestPanicPlaceInCells(t *testing.T) {
 			"var m2 map[int]bool\nm2[1] = true", "", protocol.Error{Kind: "panic", Message: "assignment to entry in nil map", Line: 9, Column: 3}},
 		{"the worker goes on", "fmt.Println(\"still here\")", "still here\n", protocol.Error{}},
 	}
-	for _, s := range steps {
-		o := p.eval(s.name, s.code)
-		var got protocol.Error
-		if o.err != nil {
-			got = *o.err
-		}
-		if got != s.want || o.text() != s.text {
-			t.Errorf("%s: error %+v, output %q; want %+v, %q", s.name, got, o.text(), s.want, s.text)
-		}
-	}
+	runSteps(t, p, steps)
 }
 
 // Panics with values of the cells' own types read as Go prints them, and the cell that
@@ -94,12 +113,7 @@ func TestPanicPlaceInCells(t *testing.T) {
 // noted for one panic never speaks for another.
 func TestPanicValuesOfCellTypes(t *testing.T) {
 	p := startInProcess(t)
-	steps := []struct {
-		name string
-		code string
-		text string // all printed text
-		want protocol.Error
-	}{
+	steps := []cellStep{
 		{"setup", "import \"fmt\"\ntype myErr struct{ s string }\nfunc (e myErr) Error() string { return \"my \" + e.s }\n" +
 			"type ptrErr struct{ s string }\nfunc (e *ptrErr) Error() string { return \"ptr \" + e.s }\n" +
 			"type Shape interface{ Area() float64 }\ntype Circle struct{ R float64 }\nfunc (c Circle) Area() float64 { return c.R }\n" +
@@ -125,16 +139,7 @@ func TestPanicValuesOfCellTypes(t *testing.T) {
 			protocol.Error{Kind: "panic", Message: "my negative", Line: 8, Column: 2}},
 		{"the worker goes on", "fmt.Println(\"still here\")", "still here\n", protocol.Error{}},
 	}
-	for _, s := range steps {
-		o := p.eval(s.name, s.code)
-		var got protocol.Error
-		if o.err != nil {
-			got = *o.err
-		}
-		if got != s.want || o.text() != s.text {
-			t.Errorf("%s: error %+v, output %q; want %+v, %q", s.name, got, o.text(), s.want, s.text)
-		}
-	}
+	runSteps(t, p, steps)
 }
 
 // Only the interpreter's own lines about a panic are kept out of the output: the same text

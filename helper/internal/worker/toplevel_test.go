@@ -1,38 +1,10 @@
 package worker
 
 import (
-	"fmt"
 	"testing"
+
+	"tovrelkit/helper/internal/protocol"
 )
-
-// cellStep is one cell of a sequence evaluated in one worker: what it must print and, when it
-// must fail, the kind and position of its error.
-type cellStep struct {
-	code       string
-	text       string
-	errKind    string
-	line, col  int
-	errMessage string
-}
-
-// runSteps evaluates the cells one after another in a fresh worker and checks each.
-func runSteps(t *testing.T, steps []cellStep) {
-	t.Helper()
-	p := startInProcess(t)
-	for i, s := range steps {
-		o := p.eval(fmt.Sprint("c", i), s.code)
-		if o.text() != s.text {
-			t.Errorf("cell %d (%q) printed %q, want %q", i, s.code, o.text(), s.text)
-		}
-		switch {
-		case s.errKind == "" && o.err != nil:
-			t.Errorf("cell %d (%q): unexpected error %+v", i, s.code, o.err)
-		case s.errKind != "" && (o.err == nil || o.err.Kind != s.errKind || o.err.Line != s.line || o.err.Column != s.col ||
-			(s.errMessage != "" && o.err.Message != s.errMessage)):
-			t.Errorf("cell %d (%q): error %+v, want %s at %d:%d %q", i, s.code, o.err, s.errKind, s.line, s.col, s.errMessage)
-		}
-	}
-}
 
 // A statement chunk that starts with a call of a function literal runs once, in its own
 // evaluation: later chunks of the cell and later cells do not run it again, nor the panic
@@ -47,12 +19,12 @@ func TestFunctionLiteralCallRunsOnce(t *testing.T) {
 			{code: "fmt.Println(\"next\")", text: "next\n"},
 		}},
 		{"followed by a panic", []cellStep{
-			{code: "import \"fmt\"\nfunc() { fmt.Println(\"hi\") }()\npanic(\"boom\")", text: "hi\n", errKind: "panic", line: 3, col: 1, errMessage: "boom"},
+			{code: "import \"fmt\"\nfunc() { fmt.Println(\"hi\") }()\npanic(\"boom\")", text: "hi\n", want: protocol.Error{Kind: "panic", Line: 3, Column: 1, Message: "boom"}},
 			{code: "fmt.Println(\"next\")", text: "next\n"},
 			{code: "fmt.Println(\"again\")", text: "again\n"},
 		}},
 		{"followed by a declaration and a run-time panic", []cellStep{
-			{code: "import \"fmt\"\nfunc() { fmt.Println(\"hi\") }()\nvar s []int\n_ = s[3]", text: "hi\n", errKind: "panic", line: 4, col: 6},
+			{code: "import \"fmt\"\nfunc() { fmt.Println(\"hi\") }()\nvar s []int\n_ = s[3]", text: "hi\n", want: protocol.Error{Kind: "panic", Line: 4, Column: 6}},
 			{code: "fmt.Println(\"next\")", text: "next\n"},
 		}},
 		{"with arguments, after a statement", []cellStep{
@@ -61,27 +33,27 @@ func TestFunctionLiteralCallRunsOnce(t *testing.T) {
 		}},
 		// The compile error of a chunk that starts with a literal stays at the cell's place.
 		{"compile error inside the literal", []cellStep{
-			{code: "import \"fmt\"\nfunc() {\n\tfmt.Println(undefinedName)\n}()", errKind: "compile", line: 3, col: 14, errMessage: "undefined: undefinedName"},
+			{code: "import \"fmt\"\nfunc() {\n\tfmt.Println(undefinedName)\n}()", want: protocol.Error{Kind: "compile", Line: 3, Column: 14, Message: "undefined: undefinedName"}},
 			{code: "fmt.Println(\"next\")", text: "next\n"},
 		}},
 	}
 	for _, c := range cases {
-		t.Run(c.name, func(t *testing.T) { runSteps(t, c.steps) })
+		t.Run(c.name, func(t *testing.T) { runSteps(t, startInProcess(t), c.steps) })
 	}
 }
 
 // Two values from one expression at a cell's top level: the variables keep their types for
 // later cells, and a compile error on a rewritten line stays at the cell's column.
 func TestTopLevelTwoValueDefinitions(t *testing.T) {
-	runSteps(t, []cellStep{
+	runSteps(t, startInProcess(t), []cellStep{
 		{code: "import \"fmt\"\nvar x any = 3\nv, ok := x.(int)\nm := map[string]float64{\"pi\": 3.14}\nf, found := m[\"pi\"]"},
 		{code: "fmt.Printf(\"%T %T\\n\", v, f)\nfmt.Println(v+1, ok, f*2, found)", text: "int float64\n4 true 6.28 true\n"},
 		{code: "for i := 0; i < 1; i++ { n, isInt := x.(int); fmt.Println(n, isInt, i) }\nfmt.Println(v)", text: "3 true 0\n3\n"},
 		{code: "switch w := x.(type) { case int: fmt.Println(w * 10) }", text: "30\n"},
 		// Faults on such lines are reported at the cell's columns.
-		{code: "s, isStr := x.(string); fmt.Println(s, isStr, undefinedName)", errKind: "compile", line: 1, col: 47, errMessage: "undefined: undefinedName"},
-		{code: "for i := 0; i < 1; i++ { n, isInt := x.(int); _ = n + \"a\" + isInt }", errKind: "compile", line: 1, col: 51},
+		{code: "s, isStr := x.(string); fmt.Println(s, isStr, undefinedName)", want: protocol.Error{Kind: "compile", Line: 1, Column: 47, Message: "undefined: undefinedName"}},
+		{code: "for i := 0; i < 1; i++ { n, isInt := x.(int); _ = n + \"a\" + isInt }", want: protocol.Error{Kind: "compile", Line: 1, Column: 51}},
 		{code: "var none any\nfor i := 0; i < 1; i++ { n, isInt := x.(int); fmt.Println(n, isInt, none.(int)) }",
-			errKind: "panic", line: 2, col: 69, errMessage: "interface conversion: interface {} is nil, not int"},
+			want: protocol.Error{Kind: "panic", Line: 2, Column: 69, Message: "interface conversion: interface {} is nil, not int"}},
 	})
 }
