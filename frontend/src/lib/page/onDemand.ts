@@ -7,7 +7,7 @@
 // needs no page and is answered at once.
 
 import { setPageManager, type ExecResult, type PageKind, type PageManager, type TransformResult } from '../run/pageRunner';
-import { TransformError, transformCell } from './transform';
+import { transformForPage } from './transform';
 
 interface Waiting {
   run: (runner: PageManager) => void;
@@ -41,12 +41,7 @@ export class OnDemandPageManager implements PageManager {
   }
 
   transform(body: string, cellId: string): TransformResult {
-    try {
-      return transformCell(body, cellId);
-    } catch (error) {
-      if (error instanceof TransformError) return { syntaxError: { message: error.message, line: error.line } };
-      throw error;
-    }
+    return transformForPage(body, cellId);
   }
 
   private withRunner<T>(call: (runner: PageManager) => Promise<T>): Promise<T> {

@@ -13,7 +13,7 @@ import type { ExecResult, PageKind, PageManager, TransformResult } from '../run/
 import { pageDocument } from './pageDocument';
 import { frameHost, type PageHost } from './pageHost';
 import { countPart, forgetPageStatus, replacePageFrame, resetPageStatus } from './pageStatus.svelte';
-import { TransformError, transformCell } from './transform';
+import { transformForPage } from './transform';
 
 export { pageFrameFile } from './pageHost';
 
@@ -205,12 +205,7 @@ export class FramePageManager implements PageManager {
   }
 
   transform(body: string, cellId: string): TransformResult {
-    try {
-      return transformCell(body, cellId);
-    } catch (error) {
-      if (error instanceof TransformError) return { syntaxError: { message: error.message, line: error.line } };
-      throw error;
-    }
+    return transformForPage(body, cellId);
   }
 
   /**

@@ -13,6 +13,7 @@
 
 import type { Node } from 'acorn';
 import type { JsWarning } from '../run/outputs';
+import type { TransformResult } from '../run/pageRunner';
 import { isBareSpecifier, parseCell } from '../run/imports';
 
 export interface Transformed {
@@ -42,6 +43,16 @@ interface Replacement {
   start: number;
   end: number;
   text: string;
+}
+
+/** transformCell for the page managers: a cell that does not parse gives its syntax error. */
+export function transformForPage(source: string, cellId: string): TransformResult {
+  try {
+    return transformCell(source, cellId);
+  } catch (error) {
+    if (error instanceof TransformError) return { syntaxError: { message: error.message, line: error.line } };
+    throw error;
+  }
 }
 
 /** Parses and rewrites one JavaScript cell; throws TransformError when it does not parse. */
