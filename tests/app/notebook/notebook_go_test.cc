@@ -57,7 +57,7 @@ TEST_F(GoCells, ARunAnswersLogsErrorAndWarnings) {
   json ran = run("c1", "import \"fmt\"\nfmt.Println(\"hello\")");
   EXPECT_EQ(ran, (json{{"logs", json::array({printed("hello")})}, {"error", nullptr}, {"warnings", json::array()}}));
   json failed = run("c2", "panic(\"no\")");
-  EXPECT_EQ(failed["error"], (json{{"kind", "panic"}, {"message", "no"}}));
+  EXPECT_EQ(failed["error"], (json{{"kind", "panic"}, {"message", "no"}, {"line", 1}, {"column", 1}}));
   EXPECT_EQ(failed["warnings"], json::array());
 }
 
@@ -91,7 +91,7 @@ TEST_F(GoCells, TheCheckerDecidesCompileErrorsAndWarnings) {
       {"a soft diagnostic", "func f() {\n\tv := 1\n}\nf()", nullptr,
        json::array({json{{"line", 2}, {"column", 2}, {"message", "declared and not used: v"}, {"soft", true}}})},
       {"a panic keeps its error and drops hard diagnostics", "func g() int {\n\tprintln(3)\n}\npanic(\"stop\")",
-       json{{"kind", "panic"}, {"message", "stop"}}, json::array()},
+       json{{"kind", "panic"}, {"message", "stop"}, {"line", 4}, {"column", 1}}, json::array()},
       {"the interpreter crashing while it compiles is a compile error: the checker's words",
        "var m map[[]int]int\nprintln(m == nil)",
        json{{"kind", "compile"}, {"message", "invalid map key type []int"}, {"line", 1}, {"column", 11}},
