@@ -136,13 +136,7 @@ func (r *rewriter) topLevelValueSpec(spec *ast.ValueSpec, stack []ast.Node) {
 	if !ok || decl.Lparen.IsValid() || len(decl.Specs) != 1 {
 		return
 	}
-	switch e := ast.Unparen(spec.Values[0]).(type) {
-	case *ast.IndexExpr, *ast.TypeAssertExpr:
-	case *ast.UnaryExpr:
-		if e.Op != token.ARROW {
-			return
-		}
-	default:
+	if !isCommaOKForm(spec.Values[0]) {
 		return
 	}
 	var decls, names []string
@@ -209,16 +203,22 @@ func (r *rewriter) commaOKCall(as *ast.AssignStmt) {
 	}
 }
 
+// isCommaOKForm tells whether e has the form of an expression that can give a second,
+// boolean value: an index (a map read), a type assertion or a receive.
+func isCommaOKForm(e ast.Expr) bool {
+	switch e := ast.Unparen(e).(type) {
+	case *ast.IndexExpr, *ast.TypeAssertExpr:
+		return true
+	case *ast.UnaryExpr:
+		return e.Op == token.ARROW
+	}
+	return false
+}
+
 // commaOKExprCall gives a comma-ok expression (of two values) as the call of a function
 // literal returning both; other expressions are left alone.
 func (r *rewriter) commaOKExprCall(rhs ast.Expr) {
-	switch e := ast.Unparen(rhs).(type) {
-	case *ast.IndexExpr, *ast.TypeAssertExpr:
-	case *ast.UnaryExpr:
-		if e.Op != token.ARROW {
-			return
-		}
-	default:
+	if !isCommaOKForm(rhs) {
 		return
 	}
 	tuple, ok := r.typeOf(rhs).(*types.Tuple)
