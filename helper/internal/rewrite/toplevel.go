@@ -119,7 +119,7 @@ func (r *rewriter) selectReceive(as *ast.AssignStmt, clause *ast.CommClause, aro
 // topLevelValueSpec rewrites "var v, ok = x.(T)" (or a map read or a receive) outside every
 // function of the cell into declarations and an assignment: var v T; var ok bool; v, ok =
 // x.(T). The interpreter cannot type the two variables of such a declaration there. Only a
-// declaration of one line of its own ("var" and one specification) is rewritten.
+// declaration of one line of its own ("var", one list of names and one value) is rewritten.
 func (r *rewriter) topLevelValueSpec(spec *ast.ValueSpec, stack []ast.Node) {
 	if len(spec.Names) != 2 || len(spec.Values) != 1 || spec.Type != nil || len(stack) == 0 {
 		return
